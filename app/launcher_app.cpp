@@ -1,0 +1,71 @@
+#include "app/launcher_app.h"
+
+#include "app/start_mode.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/startup_services.h"
+#include "update/update_files.h"
+
+LauncherApp::LauncherApp() = default;
+LauncherApp::~LauncherApp() = default;
+
+LauncherApp& LauncherApp::Get() { return *static_cast<LauncherApp*>(platform::Application::Current()); }
+
+bool LauncherApp::InitInstance() {
+  // 1. The crash handler is installed here, before anything else.
+
+  // 2. Common controls.
+  platform::InitCommonControls();
+
+  // 3. Sockets. The program carries no text for this failure: the box is empty.
+  if (!platform::InitSockets()) {
+    platform::ShowMessageBox(nullptr, "", platform::ApplicationTitle(), platform::mb::ok);
+    return false;
+  }
+
+  // 4-5. Imaging; a failure shows only later, when pictures are drawn.
+  imagingToken_ = platform::StartImaging();
+
+  // 6. What a finished self-update left behind.
+  RemoveUpdateLeftovers();
+
+  // 7. Configuration: each step shows its own message when it fails.
+  if (!LoadConfiguration()) return false;
+
+  // 8. The desktop shortcut is made here.
+
+  // 9. The windows.
+  RunWindows();
+  return false;
+}
+
+int LauncherApp::ExitInstance() {
+  gameWindow_ = nullptr;
+  if (imagingToken_ == 0) return 0;
+  platform::StopImaging(imagingToken_);
+  imagingToken_ = 0;
+  return platform::Application::ExitInstance();
+}
+
+void LauncherApp::RemoveUpdateLeftovers() {
+  const std::string directory = platform::CurrentDirectory();
+  if (directory.empty()) return;
+  for (const char* name : {update::kBackupFileName, update::kSwapScriptName}) {
+    const std::string path = directory + platform::kPathSeparator + name;
+    if (platform::FileExists(path)) platform::RemoveFile(path);
+  }
+}
+
+bool LauncherApp::LoadConfiguration() {
+  return config_.OpenPackage() && config_.LoadConfigText("config/cg.txt") && config_.ParseConfig() &&
+         config_.LoadBitmapEntry("config/main1.png", mainImage_);
+}
+
+void LauncherApp::RunWindows() {
+  // The launcher and game windows open here; until they exist the start ends after the
+  // choice of flow.
+  switch (app::SelectStartMode(config_.Global().firstUrlBytes)) {
+    case app::StartMode::game: break;
+    case app::StartMode::launcher: break;
+  }
+}

@@ -1,0 +1,49 @@
+#include "configuration/config_package.h"
+
+#include "configuration/image_end.h"
+#include "configuration/startup_failure.h"
+#include "platform/files.h"
+
+namespace configuration {
+
+ConfigPackage::OpenResult ConfigPackage::OpenFile(const std::string& path) {
+  using Status = platform::MappedFile::Status;
+  switch (file_.Open(path)) {
+    case Status::ok: break;
+    case Status::cannotOpen: return OpenResult::cannotOpenFile;
+    case Status::cannotCreateMapping: return OpenResult::cannotCreateMapping;
+    case Status::cannotMapView: return OpenResult::cannotMapView;
+  }
+  // Headers that cannot be read, or that point outside the file, mean no package.
+  const std::optional<std::size_t> imageEnd = FindImageEnd(file_.data(), file_.size());
+  if (!imageEnd || *imageEnd >= file_.size()) return OpenResult::noPackage;
+  packageOffset_ = *imageEnd;
+  if (!zip_.Open(file_.data() + packageOffset_, file_.size() - packageOffset_)) {
+    return OpenResult::notZip;
+  }
+  return OpenResult::ok;
+}
+
+std::string ConfigPackage::MessageFor(OpenResult result) {
+  switch (result) {
+    case OpenResult::cannotCreateMapping: return "CreateMapFile fail";
+    case OpenResult::noPackage: return "没有附加配置文件,请打包配置文件";
+    case OpenResult::notZip: return "OpenZip失败";
+    case OpenResult::ok:
+    case OpenResult::cannotOpenFile:
+    case OpenResult::cannotMapView: break;
+  }
+  return {};
+}
+
+bool ConfigPackage::OpenPackage() {
+  const OpenResult result = OpenFile(platform::ExecutablePath());
+  if (result == OpenResult::ok) return true;
+  const std::string message = MessageFor(result);
+  if (!message.empty()) ReportStartupFailure(message);
+  return false;
+}
+
+std::optional<ByteBuffer> ConfigPackage::ReadEntry(const std::string& name) { return zip_.Read(name); }
+
+}  // namespace configuration
