@@ -1,0 +1,123 @@
+// The package appended to an executable: where it starts, which archives open, which
+// entries read.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "configuration/config_package.h"
+#include "configuration/image_end.h"
+#include "platform/files.h"
+#include "tests/unit/test_files.h"
+#include "tests/unit/zip_builder.h"
+
+namespace {
+
+using configuration::ConfigPackage;
+using testing_support::MinimalPe;
+using testing_support::ZipBuilder;
+using Result = ConfigPackage::OpenResult;
+
+std::string SampleZip(std::uint32_t offsetBias = 0) {
+  return ZipBuilder().Add("config/cg.txt", "[global]\nlinkCount=1\n").Build(offsetBias);
+}
+
+struct OpenCase {
+  const char* name;
+  std::string file;
+  Result expected;
+};
+
+TEST(ConfigPackageOpen, FindsTheArchiveAfterTheImage) {
+  const std::string pe = MinimalPe();
+  std::string pointsOutside = MinimalPe();
+  pointsOutside[0x3C] = static_cast<char>(0xF0);  // PE header offset past the end
+  pointsOutside[0x3D] = static_cast<char>(0xFF);
+  std::string sectionOutside = MinimalPe();
+  sectionOutside[0x40 + 24 + 224 + 16 + 3] = 0x7F;  // raw data size far beyond the file
+  const std::string elf = testing_support::ReadFile(platform::ExecutablePath());
+  const OpenCase cases[] = {
+      {"nothing appended", pe, Result::noPackage},
+      {"appended bytes are not a ZIP", pe + std::string(300, 'x'), Result::notZip},
+      {"ZIP appended", pe + SampleZip(), Result::ok},
+      {"signature block after the ZIP", pe + SampleZip() + std::string(4096, '\x5A'), Result::ok},
+      {"offsets counted from the file start", pe + SampleZip(static_cast<std::uint32_t>(pe.size())),
+       Result::notZip},
+      {"64-bit image", MinimalPe(240) + SampleZip(), Result::ok},
+      {"header offset outside the file", pointsOutside + SampleZip(), Result::noPackage},
+      {"section data outside the file", sectionOutside + SampleZip(), Result::noPackage},
+      {"not an executable", SampleZip(), Result::noPackage},
+      {"Linux executable", elf + SampleZip(), Result::ok},
+      {"Linux executable, nothing appended", elf, Result::noPackage},
+  };
+  testing_support::TempDir dir;
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / "program";
+    testing_support::WriteFile(path, c.file);
+    ConfigPackage package;
+    EXPECT_EQ(package.OpenFile(path), c.expected);
+    if (c.expected == Result::ok) {
+      const auto entry = package.ReadEntry("config/cg.txt");
+      ASSERT_TRUE(entry.has_value());
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry->data()), entry->size()),
+                "[global]\nlinkCount=1\n");
+    }
+  }
+}
+
+TEST(ConfigPackageOpen, MissingFileHasNoMessageOthersHaveTheirs) {
+  ConfigPackage package;
+  EXPECT_EQ(package.OpenFile("/nonexistent/launcher"), Result::cannotOpenFile);
+  EXPECT_EQ(ConfigPackage::MessageFor(Result::cannotOpenFile), "");
+  EXPECT_EQ(ConfigPackage::MessageFor(Result::cannotMapView), "");
+  EXPECT_EQ(ConfigPackage::MessageFor(Result::cannotCreateMapping), "CreateMapFile fail");
+  EXPECT_EQ(ConfigPackage::MessageFor(Result::noPackage), "没有附加配置文件,请打包配置文件");
+  EXPECT_EQ(ConfigPackage::MessageFor(Result::notZip), "OpenZip失败");
+}
+
+TEST(ConfigPackageRead, EntriesByExactNameAndIntactData) {
+  const std::string big(100000, 'q');
+  const std::string zip = ZipBuilder()
+                              .Add("config/cg.txt", "text")
+                              .Add("config/stored.png", "stored bytes", false)
+                              .Add("config/empty.png", "")
+                              .Add("config/big.bin", big)
+                              .Add("config/badcrc.png", "payload", true, ZipBuilder::Damage::checksum)
+                              .Add("config/baddata.png", std::string(5000, 'z'), true,
+                                   ZipBuilder::Damage::compressedData)
+                              .Build();
+  testing_support::TempDir dir;
+  testing_support::WriteFile(dir / "program", MinimalPe() + zip);
+  ConfigPackage package;
+  ASSERT_EQ(package.OpenFile(dir / "program"), Result::ok);
+  EXPECT_EQ(package.PackageOffset(), MinimalPe().size());
+
+  struct ReadCase {
+    const char* name;
+    bool present;
+    std::string content;
+  };
+  const ReadCase cases[] = {
+      {"config/cg.txt", true, "text"},
+      {"config/stored.png", true, "stored bytes"},
+      {"config/empty.png", true, ""},
+      {"config/big.bin", true, big},
+      {"Config/cg.txt", false, ""},
+      {"config/CG.TXT", false, ""},
+      {"config/missing.png", false, ""},
+      {"config/badcrc.png", false, ""},
+      {"config/baddata.png", false, ""},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto entry = package.ReadEntry(c.name);
+    ASSERT_EQ(entry.has_value(), c.present);
+    if (c.present) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry->data()), entry->size()), c.content);
+    }
+  }
+  // A failed read leaves the archive usable.
+  EXPECT_TRUE(package.ReadEntry("config/cg.txt").has_value());
+}
+
+}  // namespace
