@@ -25,7 +25,7 @@ class MappedFile {
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
   std::intptr_t file_ = -1;     // file descriptor or HANDLE
-  std::intptr_t mapping_ = 0;   // mapping HANDLE (Windows only)
+  [[maybe_unused]] std::intptr_t mapping_ = 0;  // mapping HANDLE (Windows only)
 };
 
 }  // namespace platform
