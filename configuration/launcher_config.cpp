@@ -83,7 +83,7 @@ std::string LauncherConfig::ReadTextWithDefault(const char* section, const char*
   const std::string stored = GetString(section, key, defaultValue);
   const std::size_t room = keepsTerminator ? width - 1 : width;
   const std::string_view fitted = FitGbk(stored, room);
-  if (fitted.size() < stored.size()) overflows_.push_back({section, key, width, stored.size()});
+  if (fitted.size() < stored.size()) overflows_.push_back({section, key, width, room, stored.size()});
   return platform::GbkToUtf8(fitted);
 }
 

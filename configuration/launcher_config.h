@@ -20,6 +20,7 @@ struct FieldOverflow {
   std::string section;
   std::string key;
   std::size_t width;   // field width in bytes
+  std::size_t room;    // bytes a value may have: the width, less one where a terminating zero is kept
   std::size_t length;  // value length in bytes (GBK)
 };
 

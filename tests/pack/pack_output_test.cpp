@@ -1,0 +1,300 @@
+// What launcher-pack writes: executables of each kind that the program's own package reader
+// opens, packages replaced rather than stacked, and the configuration printed back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "configuration/config_package.h"
+#include "tests/pack/pack_fixture.h"
+
+namespace pack_test {
+namespace {
+
+using configuration::ConfigPackage;
+
+// Every file of the product directory must come back from the packed file, unchanged.
+void ExpectPackageHoldsProduct(const fs::path& packed, std::size_t imageEnd, const fs::path& configDir) {
+  ConfigPackage package;
+  ASSERT_EQ(package.OpenFile(packed.string()), ConfigPackage::OpenResult::ok);
+  EXPECT_EQ(package.PackageOffset(), imageEnd);
+  for (const auto& file : fs::recursive_directory_iterator(configDir)) {
+    if (!file.is_regular_file()) continue;
+    const std::string name = "config/" + file.path().lexically_relative(configDir).generic_string();
+    const auto entry = package.ReadEntry(name);
+    ASSERT_TRUE(entry.has_value()) << name;
+    const Bytes expected = ReadFile(file.path());
+    EXPECT_EQ(Bytes(entry->data(), entry->data() + entry->size()), expected) << name;
+  }
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+struct Target {
+  const char* name;
+  std::function<Bytes()> make;
+};
+
+const Target kTargets[] = {
+    {"WindowsI686", [] { return MinimalPe(false); }},
+    {"WindowsX64", [] { return MinimalPe(true); }},
+    {"LinuxElf", [] { return ReadFile(LAUNCHER_PACK_BINARY); }},
+};
+
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
+
+class PackTargetTest : public testing::TestWithParam<Target> {
+ protected:
+  TempDir temp_;
+  fs::path configDir_ = temp_.path() / "config";
+  fs::path executable_ = temp_.path() / "launcher";
+};
+
+TEST_P(PackTargetTest, PackedFileOpensWithEveryEntryAndKeepsItsMode) {
+  WriteGoodProduct(configDir_);
+  const Bytes original = GetParam().make();
+  WriteFile(executable_, original);
+  fs::permissions(executable_, static_cast<fs::perms>(0751));
+
+  const RunResult result = RunPack({executable_.string(), configDir_.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.find("warning"), std::string::npos) << result.err;
+
+  const Bytes packed = ReadFile(executable_);
+  ASSERT_GT(packed.size(), original.size());
+  EXPECT_TRUE(std::equal(original.begin(), original.end(), packed.begin()))
+      << "the image itself must not change";
+  ExpectPackageHoldsProduct(executable_, original.size(), configDir_);
+  EXPECT_EQ(ModeOf(executable_), 0751u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Executables, PackTargetTest, testing::ValuesIn(kTargets),
+                         [](const testing::TestParamInfo<Target>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A copy of launcher-pack itself, packed by the real program into another file.
+TEST(PackProgram, PacksIntoOutputAndLeavesTheExecutableAlone) {
+  TempDir temp;
+  const fs::path configDir = temp.path() / "config";
+  const fs::path executable = temp.path() / "launcher";
+  const fs::path output = temp.path() / "packed";
+  WriteGoodProduct(configDir);
+  fs::copy_file(LAUNCHER_PACK_BINARY, executable);
+  fs::permissions(executable, static_cast<fs::perms>(0750));
+  const Bytes original = ReadFile(executable);
+
+  const std::string command = std::string("'") + LAUNCHER_PACK_BINARY + "' -o '" + output.string() + "' '" +
+                              executable.string() + "' '" + configDir.string() + "' 2>/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFile(executable), original);
+  ExpectPackageHoldsProduct(output, original.size(), configDir);
+  EXPECT_EQ(ModeOf(output), 0750u);
+}
+
+// The packed file is written under a temporary name first; when it cannot take the
+// output's place, the temporary file goes and nothing else changes.
+TEST(PackOutput, FailedReplacementLeavesNoTemporaryFile) {
+  TempDir temp;
+  const fs::path configDir = temp.path() / "config";
+  const fs::path executable = temp.path() / "Launcher.exe";
+  const fs::path occupied = temp.path() / "packed";
+  WriteGoodProduct(configDir);
+  WriteFile(executable, MinimalPe(false));
+  fs::create_directory(occupied);
+  WriteText(occupied / "keep", "x");
+
+  const RunResult result = RunPack({"-o", occupied.string(), executable.string(), configDir.string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("cannot replace the file"), std::string::npos) << result.err;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temp.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Launcher.exe", "config", "packed"}));
+  EXPECT_EQ(ReadFile(executable), MinimalPe(false));
+}
+
+struct EarlierAppendix {
+  const char* name;
+  std::function<void(const fs::path& executable)> add;
+  const char* described;
+};
+
+const EarlierAppendix kAppendices[] = {
+    {"Package",
+     [](const fs::path& executable) {
+       TempDir temp;
+       WriteGoodProduct(temp.path() / "config");
+       ASSERT_EQ(RunPack({executable.string(), (temp.path() / "config").string()}).status, 0);
+     },
+     "already carries a configuration package"},
+    {"OtherBytes",
+     [](const fs::path& executable) {
+       Bytes bytes = ReadFile(executable);
+       bytes.resize(bytes.size() + 100, 0x5A);
+       WriteFile(executable, bytes);
+     },
+     "has 100 bytes after its image"},
+};
+
+void PrintTo(const EarlierAppendix& a, std::ostream* os) { *os << a.name; }
+
+class RepackTest : public testing::TestWithParam<EarlierAppendix> {
+ protected:
+  void SetUp() override {
+    WriteGoodProduct(configDir_);
+    WriteFile(executable_, MinimalPe(false));
+    GetParam().add(executable_);
+  }
+  TempDir temp_;
+  fs::path configDir_ = temp_.path() / "config";
+  fs::path executable_ = temp_.path() / "Launcher.exe";
+  const std::size_t imageEnd_ = MinimalPe(false).size();
+};
+
+TEST_P(RepackTest, RefusedWithoutReplace) {
+  const Bytes before = ReadFile(executable_);
+  const RunResult result = RunPack({executable_.string(), configDir_.string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find(GetParam().described), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("--replace"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadFile(executable_), before);
+}
+
+TEST_P(RepackTest, ReplaceLeavesExactlyTheNewPackage) {
+  EditConfig(configDir_, " Game", " Game 2");
+  const RunResult result = RunPack({"--replace", executable_.string(), configDir_.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+
+  const Bytes packed = ReadFile(executable_);
+  EXPECT_EQ(CountOccurrences(packed, "PK\x05\x06", imageEnd_), 1u) << "one end-of-directory record";
+  EXPECT_EQ(CountOccurrences(packed, "PK\x03\x04", imageEnd_), 6u) << "the product's six files, once each";
+  EXPECT_EQ(CountOccurrences(packed, "\x5A\x5A\x5A\x5A", imageEnd_), 0u);
+  ExpectPackageHoldsProduct(executable_, imageEnd_, configDir_);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterThe, RepackTest, testing::ValuesIn(kAppendices),
+                         [](const testing::TestParamInfo<EarlierAppendix>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Packed, then signed (a certificate table appended and named in the PE headers), then
+// packed anew: the old signature goes with the old package, and so must its header entry,
+// which would otherwise name bytes of the new package as the file's signature.
+TEST(Repack, SignedExecutableLosesItsStaleCertificateEntry) {
+  for (const bool x64 : {false, true}) {
+    SCOPED_TRACE(x64 ? "PE32+" : "PE32");
+    TempDir temp;
+    const fs::path configDir = temp.path() / "config";
+    const fs::path executable = temp.path() / "Launcher.exe";
+    WriteGoodProduct(configDir);
+    WriteFile(executable, MinimalPe(x64));
+    ASSERT_EQ(RunPack({executable.string(), configDir.string()}).status, 0);
+
+    Bytes signedFile = ReadFile(executable);
+    signedFile.resize((signedFile.size() + 7) / 8 * 8, 0);
+    const std::uint32_t certificateOffset = static_cast<std::uint32_t>(signedFile.size());
+    const std::uint32_t certificateSize = 2048;
+    signedFile.resize(signedFile.size() + certificateSize, 0x30);
+    const std::size_t entry = PeCertificateEntry(x64);
+    std::memcpy(&signedFile[entry], &certificateOffset, 4);
+    std::memcpy(&signedFile[entry + 4], &certificateSize, 4);
+    WriteFile(executable, signedFile);
+
+    const RunResult result = RunPack({"--replace", executable.string(), configDir.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Bytes packed = ReadFile(executable);
+    EXPECT_EQ(Bytes(packed.begin() + static_cast<std::ptrdiff_t>(entry),
+                    packed.begin() + static_cast<std::ptrdiff_t>(entry + 8)),
+              Bytes(8, 0));
+    EXPECT_EQ(CountOccurrences(packed, "PK\x05\x06", MinimalPe(x64).size()), 1u);
+    ExpectPackageHoldsProduct(executable, MinimalPe(x64).size(), configDir);
+  }
+}
+
+TEST(Print, PackedFileAndDirectoryGiveTheSameJson) {
+  TempDir temp;
+  const fs::path configDir = temp.path() / "config";
+  const fs::path executable = temp.path() / "Launcher.exe";
+  WriteGoodProduct(configDir);
+  WriteFile(executable, MinimalPe(false));
+  ASSERT_EQ(RunPack({executable.string(), configDir.string()}).status, 0);
+
+  const RunResult fromPackage = RunPack({"--print", executable.string()});
+  const RunResult fromDirectory = RunPack({"--print", configDir.string()});
+  ASSERT_EQ(fromPackage.status, 0) << fromPackage.err;
+  ASSERT_EQ(fromDirectory.status, 0) << fromDirectory.err;
+  EXPECT_EQ(fromPackage.out, fromDirectory.out);
+  // Texts converted from GBK; records as parsed.
+  for (const std::string& expected :
+       {"\"title\": \"" + kChineseUtf8 + " Game\"", std::string("\"gameheader\": \"client://loadgame|\""),
+        std::string("\"edgeImages\": [1, 2, 3, 4, 5, 6, 7, 8]"),
+        std::string("{\"url\": \"http://127.0.0.1/start.html\", \"x\": 10, \"y\": 20, \"width\": 300, "
+                    "\"height\": 200, \"type\": 4}"),
+        "{\"title\": \"" + kChineseUtf8 + "\", \"type\": 3, \"shortCut\": 11}",
+        "\"tips\": \"" + kChineseUtf8 + "\"", std::string("\"minGameWidth\": 800")}) {
+    EXPECT_NE(fromPackage.out.find(expected), std::string::npos) << expected << "\n" << fromPackage.out;
+  }
+}
+
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> args;  // "EXE", "DIR" and "TEXT" stand for files of the fixture
+  int status;
+  const char* message;  // in standard error, or for --help in standard output
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineTest : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(CommandLineTest, ExitStatusAndMessage) {
+  TempDir temp;
+  WriteGoodProduct(temp.path() / "config");
+  WriteFile(temp.path() / "Launcher.exe", MinimalPe(false));
+  WriteText(temp.path() / "notes.txt", "not an executable");
+  std::vector<std::string> args;
+  for (const std::string& arg : GetParam().args) {
+    args.push_back(arg == "EXE"    ? (temp.path() / "Launcher.exe").string()
+                   : arg == "DIR"  ? (temp.path() / "config").string()
+                   : arg == "TEXT" ? (temp.path() / "notes.txt").string()
+                   : arg == "NONE" ? (temp.path() / "none").string()
+                                   : arg);
+  }
+  const RunResult result = RunPack(args);
+  EXPECT_EQ(result.status, GetParam().status) << result.err;
+  EXPECT_NE((result.err + result.out).find(GetParam().message), std::string::npos)
+      << result.err << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, CommandLineTest,
+    testing::Values(
+        CommandCase{
+            "Help", {"--help"}, 0, "Usage: launcher-pack [--replace] [-o OUTPUT] EXECUTABLE CONFIG_DIR"},
+        CommandCase{"NoArguments", {}, 2, "EXECUTABLE and CONFIG_DIR are needed"},
+        CommandCase{"OneOperand", {"EXE"}, 2, "EXECUTABLE and CONFIG_DIR are needed"},
+        CommandCase{"ThreeOperands", {"EXE", "DIR", "DIR"}, 2, "too many arguments"},
+        CommandCase{"UnknownOption", {"--force", "EXE", "DIR"}, 2, "unknown option --force"},
+        CommandCase{"OutputWithoutName", {"EXE", "DIR", "-o"}, 2, "option -o needs a file name"},
+        CommandCase{"PrintWithoutFile", {"--print"}, 2, "--print needs exactly one FILE"},
+        CommandCase{"PrintWithReplace", {"--print", "--replace", "EXE"}, 2, "--print takes no other option"},
+        CommandCase{"ExecutableMissing", {"NONE", "DIR"}, 1, "none: cannot read the file"},
+        CommandCase{"NotAnExecutable", {"TEXT", "DIR"}, 1, "not a Windows (PE) or Linux (ELF) executable"},
+        CommandCase{"ConfigDirMissing", {"EXE", "NONE"}, 1, "none: not a directory"},
+        CommandCase{"PrintUnpacked", {"--print", "EXE"}, 1, "carries no configuration package"},
+        CommandCase{"PrintMissing", {"--print", "NONE"}, 1, "none: cannot read the file"}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pack_test

@@ -1,0 +1,203 @@
+// What launcher-pack refuses (nothing written) and what it only warns about (still packed).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+#include "tests/pack/pack_fixture.h"
+
+namespace pack_test {
+namespace {
+
+struct ProductCase {
+  const char* name;
+  std::function<void(const fs::path& configDir)> spoil;
+  std::vector<std::string> expected;     // each must appear in one message
+  std::vector<std::string> absent = {};  // must not appear in any message
+};
+
+// Names the case in failure reports instead of dumping its bytes.
+void PrintTo(const ProductCase& c, std::ostream* os) { *os << c.name; }
+
+void Remove(const fs::path& path) { fs::remove(path); }
+
+// Keeps the picture's start, so that it still looks like a PNG.
+void Truncate(const fs::path& path) {
+  Bytes bytes = ReadFile(path);
+  bytes.resize(bytes.size() / 2);
+  WriteFile(path, bytes);
+}
+
+// A packing run over the good product with one thing changed.
+class ProductCheckTest : public testing::TestWithParam<ProductCase> {
+ protected:
+  void SetUp() override {
+    WriteGoodProduct(configDir_);
+    GetParam().spoil(configDir_);
+    WriteFile(executable_, MinimalPe(false));
+    before_ = ReadFile(executable_);
+  }
+
+  RunResult Pack() { return RunPack({executable_.string(), configDir_.string()}); }
+
+  // Each expected text must be in a message of the given kind ("error" or "warning").
+  void ExpectMessages(const RunResult& result, const std::string& kind) {
+    std::vector<std::string> messages;
+    std::istringstream lines(result.err);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("launcher-pack: " + kind + ": ")) messages.push_back(line);
+    }
+    for (const std::string& text : GetParam().expected) {
+      EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
+                              [&](const std::string& m) { return m.find(text) != std::string::npos; }))
+          << "no " << kind << " with: " << text << "\n"
+          << result.err;
+    }
+    for (const std::string& text : GetParam().absent) {
+      EXPECT_EQ(result.err.find(text), std::string::npos) << "unexpected: " << text << "\n" << result.err;
+    }
+  }
+
+  TempDir temp_;
+  fs::path configDir_ = temp_.path() / "product" / "config";
+  fs::path executable_ = temp_.path() / "out" / "Launcher.exe";
+  Bytes before_;
+};
+
+using RefusalTest = ProductCheckTest;
+using WarningTest = ProductCheckTest;
+
+TEST_P(RefusalTest, RefusesNamingTheCauseAndWritesNothing) {
+  const RunResult result = Pack();
+  EXPECT_EQ(result.status, 1);
+  ExpectMessages(result, "error");
+  EXPECT_NE(result.err.find("nothing was written"), std::string::npos);
+  EXPECT_EQ(ReadFile(executable_), before_);
+  // No temporary file left behind either.
+  EXPECT_EQ(std::distance(fs::directory_iterator(executable_.parent_path()), fs::directory_iterator()), 1);
+}
+
+const std::string kTooLong128(128, 'a');  // one byte more than a 128-byte field holds
+
+INSTANTIATE_TEST_SUITE_P(
+    Products, RefusalTest,
+    testing::Values(
+        ProductCase{
+            "NoConfigText", [](const fs::path& d) { Remove(d / "cg.txt"); }, {"config/cg.txt: missing"}},
+        ProductCase{"ByteOrderMark",
+                    [](const fs::path& d) { EditConfig(d, "[global]", "\xEF\xBB\xBF[global]"); },
+                    {"config/cg.txt line 1: a UTF-8 byte-order mark comes before [global]"},
+                    {"[global] linkCount"}},
+        ProductCase{"NotGbk",
+                    [](const fs::path& d) { EditConfig(d, "closeMsg=", "closeMsg=\xFF"); },
+                    {"config/cg.txt line 5: byte 0xFF is not GBK text"}},
+        ProductCase{"NoLinks",
+                    [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=0"); },
+                    {"config/cg.txt [global] linkCount: \"0\"; it must be at least 1"}},
+        ProductCase{"LinkCountMissing",
+                    [](const fs::path& d) { EditConfig(d, "linkCount=2", ""); },
+                    {"config/cg.txt [global] linkCount: missing"}},
+        ProductCase{"NoLauncherFace",
+                    [](const fs::path& d) { Remove(d / "main1.png"); },
+                    {"config/main1.png: missing"}},
+        ProductCase{"LauncherFaceInWrongCase",
+                    [](const fs::path& d) { fs::rename(d / "main1.png", d / "Main1.png"); },
+                    {"config/main1.png: missing", "there is config/Main1.png"}},
+        ProductCase{"LauncherFaceDamaged",
+                    [](const fs::path& d) { Truncate(d / "main1.png"); },
+                    {"config/main1.png: not a decodable PNG picture"}},
+        // Link 1 is a page area: it needs no pictures, link 2 (a button) does.
+        ProductCase{"ButtonWithoutPressedPicture",
+                    [](const fs::path& d) { Remove(d / "2_d.png"); },
+                    {"config/2_d.png: missing ([link2] is a close button"},
+                    {"1_n.png", "1_d.png", "2_n.png"}},
+        ProductCase{"ButtonPictureDamaged",
+                    [](const fs::path& d) { Truncate(d / "2_n.png"); },
+                    {"config/2_n.png: not a decodable PNG picture"}},
+        ProductCase{
+            "NoSkinSheet", [](const fs::path& d) { Remove(d / "style.png"); }, {"config/style.png: missing"}},
+        ProductCase{
+            "NoLogo", [](const fs::path& d) { Remove(d / "logo.png"); }, {"config/logo.png: missing"}},
+        ProductCase{"EdgeImageBeyondPictures",
+                    [](const fs::path& d) { EditConfig(d, "edgeImage3=3", "edgeImage3=10"); },
+                    {"config/cg.txt [global] edgeImage3: picture 10 does not exist (picCount is 9)"}},
+        ProductCase{"EdgeImageDefaultBeyondPictures",
+                    [](const fs::path& d) {
+                      EditConfig(d, "edgeImage8=8\r\n", "");
+                      EditConfig(d, "picCount=9", "picCount=8");
+                    },
+                    {"config/cg.txt [global] edgeImage8: picture 9 does not exist", "defaults to 9"}},
+        ProductCase{"GameButtonWithoutPicture",
+                    [](const fs::path& d) { EditConfig(d, "image=9", "image=0"); },
+                    {"config/cg.txt [gamebutton1] image: picture 0 does not exist"}},
+        ProductCase{"TitleTooLong",
+                    [](const fs::path& d) {
+                      EditConfig(d, "title=" + kChineseGbk + " Game", "title=" + kTooLong128);
+                    },
+                    {"config/cg.txt [global] title: the value is 128 bytes long; at most 127 bytes fit"}},
+        // Game-button texts may fill their field: 32 bytes fit, 33 do not.
+        ProductCase{"GameButtonTitleTooLong",
+                    [](const fs::path& d) { EditConfig(d, "title=X", "title=" + std::string(33, 'x')); },
+                    {"config/cg.txt [gamebutton1] title: the value is 33 bytes long; at most 32 bytes fit"}}),
+    [](const testing::TestParamInfo<ProductCase>& info) { return std::string(info.param.name); });
+
+TEST_P(WarningTest, WarnsAndStillPacks) {
+  const RunResult result = Pack();
+  EXPECT_EQ(result.status, 0) << result.err;
+  ExpectMessages(result, "warning");
+  EXPECT_NE(ReadFile(executable_), before_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Products, WarningTest,
+    testing::Values(
+        ProductCase{
+            "MisspeltKey",
+            [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\nnotifyTitle=tray"); },
+            {"config/cg.txt [global] notifyTitle: the program never reads this key (did you mean "
+             "notitytitle?)"}},
+        ProductCase{"SectionBeyondCount",
+                    [](const fs::path& d) { EditConfig(d, "[menu1]", "[link3]\r\ntype=1\r\n[menu1]"); },
+                    {"config/cg.txt [link3]: beyond linkCount (2)"},
+                    {"3_n.png"}},
+        ProductCase{"SectionWithinCountMissing",
+                    [](const fs::path& d) { EditConfig(d, "menuCount=1", "menuCount=2"); },
+                    {"config/cg.txt [global] menuCount is 2, but [menu2] does not exist"}},
+        ProductCase{"UnknownSection",
+                    [](const fs::path& d) { EditConfig(d, "[link1]", "[extra]\r\nx=1\r\n[link1]"); },
+                    {"config/cg.txt [extra]: the program never reads this section"}},
+        ProductCase{"FileNeverRead",
+                    [](const fs::path& d) { WriteText(d / "notes" / "readme.txt", "x"); },
+                    {"config/notes/readme.txt: the program never reads this file"}},
+        ProductCase{"PictureOfPageArea",
+                    [](const fs::path& d) { WriteFile(d / "1_n.png", RgbaPng(2, 2)); },
+                    {"config/1_n.png: the program never reads this file"}},
+        ProductCase{"TextSavedAsUtf8",
+                    [](const fs::path& d) {
+                      const Bytes gbk = ReadFile(d / "cg.txt");
+                      std::string text(gbk.begin(), gbk.end());
+                      for (std::size_t at; (at = text.find(kChineseGbk)) != std::string::npos;) {
+                        text.replace(at, kChineseGbk.size(), kChineseUtf8);
+                      }
+                      WriteText(d / "cg.txt", text);
+                    },
+                    {"config/cg.txt: the text reads as UTF-8 too"}},
+        // The game window opens directly: the launcher and its button pictures are never used.
+        ProductCase{"DirectGameFlowReadsNoButtonPictures",
+                    [](const fs::path& d) {
+                      EditConfig(d, "linkCount=2", "linkCount=2\r\nfirstUrl=http://127.0.0.1/game");
+                      Remove(d / "2_d.png");
+                    },
+                    {"config/2_n.png: the program never reads this file"}},
+        ProductCase{
+            "ButtonFramesOutsideSheet",
+            [](const fs::path& d) {
+              EditConfig(d, "x=64\r\ny=0\r\nwidth=8\r\nheight=8\r\ninterval=0",
+                         "x=64\r\ny=0\r\nwidth=8\r\nheight=8\r\ninterval=1");
+            },
+            {"config/cg.txt [gamePic9]: the button's three frames reach outside config/style.png (72x24)"}}),
+    [](const testing::TestParamInfo<ProductCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pack_test

@@ -1,0 +1,31 @@
+#pragma once
+// The executable a package is appended to: a Windows PE or a Linux ELF file, read whole.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pack {
+
+class ExecutableImage {
+ public:
+  // Reads the file and finds where its image ends, the same way the program does. False,
+  // with the reason in `error`, when it cannot be read or is neither a PE nor an ELF file.
+  bool Load(const std::string& path, std::string& error);
+
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  std::size_t ImageEnd() const { return imageEnd_; }
+  // Bytes after the image: an earlier package, perhaps followed by a code signature.
+  std::size_t AppendedSize() const { return bytes_.size() - imageEnd_; }
+
+  // Drops everything after the image. A PE file's certificate-table entry that pointed
+  // into the dropped bytes (a signature made after an earlier packing) is cleared: left
+  // alone, it would name bytes of the new package as the file's signature.
+  void CutAppended();
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t imageEnd_ = 0;
+};
+
+}  // namespace pack

@@ -1,0 +1,77 @@
+#include "tools/pack/pack_options.h"
+
+namespace pack {
+
+std::string UsageText() {
+  return "Usage: launcher-pack [--replace] [-o OUTPUT] EXECUTABLE CONFIG_DIR\n"
+         "       launcher-pack --print FILE\n"
+         "       launcher-pack --help\n"
+         "\n"
+         "Appends the product's configuration directory CONFIG_DIR (its config/ directory, holding\n"
+         "cg.txt and the PNG skins) to a copy of EXECUTABLE (Launcher.exe or the Linux launcher) as\n"
+         "the configuration package. The product is checked first, as the program will read it;\n"
+         "a product that would fail is refused and nothing is written. Pack before signing.\n"
+         "\n"
+         "  -o OUTPUT    write the packed executable to OUTPUT (default: replace EXECUTABLE)\n"
+         "  --replace    cut off the package (and signature) EXECUTABLE already carries\n"
+         "  --print FILE print the configuration of a packed executable or a config directory\n"
+         "               as JSON, as the program parses it\n"
+         "  --help       show this text\n"
+         "\n"
+         "Exit status: 0 done, 1 product refused or input unreadable, 2 usage error.\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, PackOptions& options, std::string& error) {
+  options = {};
+  bool print = false;
+  bool outputGiven = false;
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      operands.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.command = PackOptions::Command::help;
+      return true;
+    } else if (arg == "--replace") {
+      options.replace = true;
+    } else if (arg == "--print") {
+      print = true;
+    } else if (arg == "-o" || arg == "--output") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "option " + arg + " needs a file name";
+        return false;
+      }
+      options.output = args[++i];
+      outputGiven = true;
+    } else {
+      error = "unknown option " + arg;
+      return false;
+    }
+  }
+  if (print) {
+    if (options.replace || outputGiven) {
+      error = "--print takes no other option";
+      return false;
+    }
+    if (operands.size() != 1) {
+      error = "--print needs exactly one FILE";
+      return false;
+    }
+    options.command = PackOptions::Command::print;
+    options.printSource = operands[0];
+    return true;
+  }
+  if (operands.size() != 2) {
+    error = operands.size() < 2 ? "EXECUTABLE and CONFIG_DIR are needed" : "too many arguments";
+    return false;
+  }
+  options.executable = operands[0];
+  options.configDir = operands[1];
+  return true;
+}
+
+}  // namespace pack
