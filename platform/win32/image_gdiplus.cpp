@@ -179,21 +179,36 @@ BitmapPixels ReadBitmap(BitmapHandle bitmap) {
   BitmapPixels pixels;
   DIBSECTION section{};
   if (bitmap == nullptr || GetObjectW(Native(bitmap), sizeof(section), &section) != sizeof(section) ||
-      section.dsBm.bmBits == nullptr) {
+      (section.dsBm.bmBitsPixel != 24 && section.dsBm.bmBitsPixel != 32)) {
     return pixels;
   }
-  GdiFlush();
-  pixels.width = section.dsBm.bmWidth;
-  pixels.height = section.dsBm.bmHeight;
-  pixels.bitsPerPixel = section.dsBm.bmBitsPixel;
-  const bool topDown = section.dsBmih.biHeight < 0;
-  const int bytesPerPixel = pixels.bitsPerPixel / 8;
-  const auto* base = static_cast<const std::uint8_t*>(section.dsBm.bmBits);
-  pixels.argb.reserve(static_cast<std::size_t>(pixels.width) * pixels.height);
-  for (int y = 0; y < pixels.height; ++y) {
-    const int row = topDown ? y : pixels.height - 1 - y;
-    const std::uint8_t* line = base + static_cast<std::ptrdiff_t>(row) * section.dsBm.bmWidthBytes;
-    for (int x = 0; x < pixels.width; ++x) {
+  const int width = section.dsBm.bmWidth;
+  const int height = section.dsBm.bmHeight;
+  const int bitsPerPixel = section.dsBm.bmBitsPixel;
+  // GetObject reports a DIB section's height without its row order, so the rows are asked
+  // for top-down, in the bitmap's own format (alpha bytes copied as they are).
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+  info.bmiHeader.biCompression = BI_RGB;
+  const int stride = DibStride(width, bitsPerPixel);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stride) * height);
+  HDC screen = GetDC(nullptr);
+  const int rows = GetDIBits(screen, Native(bitmap), 0, static_cast<UINT>(height), bytes.data(), &info,
+                             DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  if (rows != height) return pixels;
+  pixels.width = width;
+  pixels.height = height;
+  pixels.bitsPerPixel = bitsPerPixel;
+  const int bytesPerPixel = bitsPerPixel / 8;
+  pixels.argb.reserve(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* line = bytes.data() + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
       const std::uint8_t* p = line + static_cast<std::ptrdiff_t>(x) * bytesPerPixel;
       const std::uint32_t alpha = bytesPerPixel == 4 ? p[3] : 0xFF;
       pixels.argb.push_back((alpha << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0]);
