@@ -32,20 +32,24 @@ class LauncherExe(unittest.TestCase):
         self.assertIn("kernel32.dll", imports)
         self.assertEqual([name for name in imports if name not in SYSTEM_DLLS], [])
 
+    def pack_and_sign(self, work, executable):
+        product = os.path.join(work, "Game.exe")
+        subprocess.run([ARGS["pack"], "-o", product, executable, ARGS["demo"]], check=True)
+        key = os.path.join(work, "key.pem")
+        certificate = os.path.join(work, "certificate.pem")
+        # A throwaway self-signed code-signing certificate made for this test only.
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                        "-subj", "/CN=Launcher test signer", "-addext", "extendedKeyUsage=codeSigning",
+                        "-keyout", key, "-out", certificate], check=True, capture_output=True)
+        signed = os.path.join(work, "Game-signed.exe")
+        subprocess.run(["osslsigncode", "sign", "-certs", certificate, "-key", key, "-n", "Game",
+                        "-in", product, "-out", signed], check=True, capture_output=True)
+        self.assertGreater(os.path.getsize(signed), os.path.getsize(product))
+        return signed
+
     def test_signed_after_packing_still_opens_its_package(self):
         with tempfile.TemporaryDirectory() as work:
-            product = os.path.join(work, "Game.exe")
-            subprocess.run([ARGS["pack"], "-o", product, ARGS["exe"], ARGS["demo"]], check=True)
-            key = os.path.join(work, "key.pem")
-            certificate = os.path.join(work, "certificate.pem")
-            # A throwaway self-signed code-signing certificate made for this test only.
-            subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                            "-subj", "/CN=Launcher test signer", "-addext", "extendedKeyUsage=codeSigning",
-                            "-keyout", key, "-out", certificate], check=True, capture_output=True)
-            signed = os.path.join(work, "Game-signed.exe")
-            subprocess.run(["osslsigncode", "sign", "-certs", certificate, "-key", key, "-n", "Game",
-                            "-in", product, "-out", signed], check=True, capture_output=True)
-            self.assertGreater(os.path.getsize(signed), os.path.getsize(product))
+            signed = self.pack_and_sign(work, ARGS["exe"])
             # The package read back through the signed file parses as the directory does.
             from_signed = subprocess.run([ARGS["pack"], "--print", signed], check=True, capture_output=True)
             from_directory = subprocess.run([ARGS["pack"], "--print", ARGS["demo"]], check=True,
@@ -53,9 +57,19 @@ class LauncherExe(unittest.TestCase):
             self.assertEqual(from_signed.stdout, from_directory.stdout)
             self.assertIn("client://loadgame|", from_signed.stdout.decode("utf-8"))
 
+    def test_signed_64_bit_build_starts_under_wine(self):
+        # The same sources for 64-bit Windows run here: packed and signed, the program opens
+        # its package and parses it without any message box (which would keep it waiting).
+        with tempfile.TemporaryDirectory() as work:
+            signed = self.pack_and_sign(work, ARGS["exe64"])
+            run = subprocess.run([ARGS["wine_run"], signed], cwd=work, timeout=120,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.assertEqual(run.returncode, 0)
+
 
 if __name__ == "__main__":
-    ARGS.update(exe=sys.argv.pop(1), pack=sys.argv.pop(1), demo=sys.argv.pop(1))
+    for name in ("exe", "exe64", "pack", "demo", "wine_run"):
+        ARGS[name] = os.path.abspath(sys.argv.pop(1))
     if shutil.which("osslsigncode") is None:
         sys.exit("osslsigncode is missing: run scripts/setup")
     unittest.main()
