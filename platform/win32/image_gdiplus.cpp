@@ -63,7 +63,8 @@ GpBitmap* Decode(const std::uint8_t* data, std::size_t size) {
   return copy;
 }
 
-HBITMAP CreateTopDownDib(int width, int height, int bitsPerPixel, void** bits) {
+// Describes uncompressed rows of the given depth, first row at the top.
+BITMAPINFO TopDownFormat(int width, int height, int bitsPerPixel) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -71,6 +72,11 @@ HBITMAP CreateTopDownDib(int width, int height, int bitsPerPixel, void** bits) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
   info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+HBITMAP CreateTopDownDib(int width, int height, int bitsPerPixel, void** bits) {
+  const BITMAPINFO info = TopDownFormat(width, height, bitsPerPixel);
   return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
@@ -187,13 +193,7 @@ BitmapPixels ReadBitmap(BitmapHandle bitmap) {
   const int bitsPerPixel = section.dsBm.bmBitsPixel;
   // GetObject reports a DIB section's height without its row order, so the rows are asked
   // for top-down, in the bitmap's own format (alpha bytes copied as they are).
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownFormat(width, height, bitsPerPixel);
   const int stride = DibStride(width, bitsPerPixel);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stride) * height);
   HDC screen = GetDC(nullptr);
