@@ -1,0 +1,35 @@
+#pragma once
+// The browser control's events as its parent window receives them: a window that hosts
+// browsers implements this and tells each browser its control identifier on creation.
+#include <cstdint>
+#include <string>
+
+namespace browser {
+
+// The frame an event is about, opaque and valid during the call: the IDispatch of that
+// frame's browser object on Windows; the web view on WebKit, whose policy requests do not
+// tell frames apart.
+struct NativeFrame;
+using FrameHandle = NativeFrame*;
+
+class BrowserEventSink {
+ public:
+  // Before any frame navigates (event 250). `url` is the address exactly as asked for
+  // (UTF-8); `postData` holds the request body's bytes, if any. Setting `cancel` stops
+  // the navigation.
+  virtual void BeforeNavigate2(int controlId, FrameHandle frame, const std::string& url, std::int32_t flags,
+                               const std::string& targetFrameName, const std::string& postData,
+                               const std::string& headers, bool& cancel) {
+    (void)controlId, (void)frame, (void)url, (void)flags, (void)targetFrameName, (void)postData, (void)headers,
+        (void)cancel;
+  }
+  // A document has finished loading (event 259).
+  virtual void DocumentComplete(int controlId, FrameHandle frame, const std::string& url) {
+    (void)controlId, (void)frame, (void)url;
+  }
+
+ protected:
+  ~BrowserEventSink() = default;
+};
+
+}  // namespace browser

@@ -1,0 +1,96 @@
+#pragma once
+// The browser child window both top windows use: the system web-browser control on
+// Windows, a WebKit web view on Linux. CWebBrowser wraps the control; CWebBrowserEx adds the
+// document customisation (CWebUIController) and the page's external object.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "browser/browser_events.h"
+#include "browser/dispatch.h"
+#include "browser/document.h"
+#include "browser/web_ui_controller.h"
+#include "platform/geometry.h"
+#include "platform/window_handle.h"
+
+namespace browser {
+
+using platform::Rect;
+
+// Window styles with the Windows values (other bits are passed on to the Windows control).
+namespace style {
+constexpr std::uint32_t child = 0x40000000;    // WS_CHILD
+constexpr std::uint32_t visible = 0x10000000;  // WS_VISIBLE
+}  // namespace style
+
+class CWebBrowser {
+ public:
+  CWebBrowser();
+  CWebBrowser(const CWebBrowser&) = delete;
+  CWebBrowser& operator=(const CWebBrowser&) = delete;
+  virtual ~CWebBrowser();
+
+  // Creates the control as a child window of `parent` with the given style, rectangle (in
+  // the parent's client coordinates) and control identifier. Its events go to `events`
+  // (may be null) with `id`. Answers false when no control could be created; nothing is
+  // left behind then.
+  virtual bool Create(std::string_view windowName, std::uint32_t style, const Rect& rect,
+                      platform::WindowHandle parent, int id, BrowserEventSink* events = nullptr);
+
+  // The browser's window (null before Create), moved and shown like any child window.
+  platform::WindowHandle GetSafeHwnd() const;
+  int GetDlgCtrlID() const { return id_; }
+
+  // Pass-through members of the control. Each answers whether the control took the call.
+  // Navigation starts asynchronously.
+  bool Navigate(std::string_view url);
+  // The document of the top frame at this moment (empty when there is none).
+  Document GetDocument() const;
+  // TRUE: the control shows no dialog boxes of its own (script errors and the like).
+  bool PutSilent(bool silent);
+  bool GetSilent() const;
+  std::string GetLocationURL() const;
+  bool Stop();
+  bool Refresh();
+  bool GoBack();
+  bool GoForward();
+
+  // The control's events, handed on to the parent's sink with the control identifier.
+  void RouteBeforeNavigate2(FrameHandle frame, const std::string& url, std::int32_t flags,
+                            const std::string& targetFrameName, const std::string& postData,
+                            const std::string& headers, bool& cancel);
+  void RouteDocumentComplete(FrameHandle frame, const std::string& url);
+
+  struct Engine;
+  // The backend's side; null before Create.
+  Engine* GetEngine() const { return engine_.get(); }
+
+ protected:
+  // Ends the control and its window (also done by the destructor).
+  void DestroyControl();
+
+ private:
+  int id_ = 0;
+  BrowserEventSink* events_ = nullptr;
+  std::unique_ptr<Engine> engine_;
+};
+
+class CWebBrowserEx : public CWebBrowser {
+ public:
+  CWebBrowserEx();
+  ~CWebBrowserEx() override;
+
+  // Connects the document customisation to the control: never a 3-D border, and no scroll
+  // bars when `showScrollBars` is false. False when there is no control.
+  bool EnableCustomUI(bool showScrollBars);
+  // The object pages reach as window.external (see CWebUIController::SetExternal).
+  void SetExternal(Dispatch* external);
+
+  CWebUIController& UIController() { return controller_; }
+
+ private:
+  CWebUIController controller_;
+};
+
+}  // namespace browser

@@ -1,0 +1,166 @@
+// The browser wrapper over a WebKitGTK web view placed in the parent widget. The view's
+// navigation policy requests become BeforeNavigate2 (every frame, the address as the page
+// asked for it), finished loads DocumentComplete; it never shows a context menu.
+#include <webkit2/webkit2.h>
+
+#include "browser/web_browser.h"
+#include "browser/webkit/ui_controller_webkit.h"
+
+namespace browser {
+
+struct CWebBrowser::Engine {
+  explicit Engine(CWebBrowser& owner) : owner(owner) {}
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine() {
+    g_signal_handlers_disconnect_by_data(view, this);
+    gtk_widget_destroy(GTK_WIDGET(view));
+    g_object_unref(view);
+  }
+
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self);
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+    return TRUE;  // handled: no menu
+  }
+
+  CWebBrowser& owner;
+  WebKitWebView* view = nullptr;
+  bool silent = false;
+};
+
+gboolean CWebBrowser::Engine::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                             WebKitPolicyDecisionType type, gpointer self) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const char* frameName = webkit_navigation_action_get_frame_name(action);
+  auto* engine = static_cast<Engine*>(self);
+  // The handler may end this browser: keep the decision until it has been answered.
+  g_object_ref(decision);
+  bool cancel = false;
+  engine->owner.RouteBeforeNavigate2(reinterpret_cast<FrameHandle>(engine->view), uri != nullptr ? uri : "", 0,
+                                     frameName != nullptr ? frameName : "", std::string(), std::string(), cancel);
+  const gboolean handled = cancel ? TRUE : FALSE;
+  if (cancel) webkit_policy_decision_ignore(decision);
+  g_object_unref(decision);
+  return handled;
+}
+
+void CWebBrowser::Engine::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  static_cast<Engine*>(self)->owner.RouteDocumentComplete(reinterpret_cast<FrameHandle>(view),
+                                                           uri != nullptr ? uri : "");
+}
+
+CWebBrowser::CWebBrowser() = default;
+CWebBrowser::~CWebBrowser() { DestroyControl(); }
+
+void CWebBrowser::DestroyControl() { engine_.reset(); }
+
+bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const Rect& rect,
+                         platform::WindowHandle parent, int id, BrowserEventSink* events) {
+  auto* parentWidget = reinterpret_cast<GtkWidget*>(parent);
+  if (engine_ != nullptr || parentWidget == nullptr || !GTK_IS_WIDGET(parentWidget)) return false;
+  auto engine = std::make_unique<Engine>(*this);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  engine->view =
+      WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr)));
+  g_object_unref(content);
+  GtkWidget* widget = GTK_WIDGET(engine->view);
+  if (!windowName.empty()) gtk_widget_set_name(widget, std::string(windowName).c_str());
+  gtk_widget_set_size_request(widget, rect.Width(), rect.Height());
+  if (GTK_IS_FIXED(parentWidget)) {
+    gtk_fixed_put(GTK_FIXED(parentWidget), widget, rect.left, rect.top);
+  } else if (GTK_IS_LAYOUT(parentWidget)) {
+    gtk_layout_put(GTK_LAYOUT(parentWidget), widget, rect.left, rect.top);
+  } else if (GTK_IS_CONTAINER(parentWidget)) {
+    gtk_container_add(GTK_CONTAINER(parentWidget), widget);
+  }
+  if ((style & style::visible) != 0) gtk_widget_show(widget);
+  g_signal_connect(engine->view, "decide-policy", G_CALLBACK(Engine::OnDecidePolicy), engine.get());
+  g_signal_connect(engine->view, "load-changed", G_CALLBACK(Engine::OnLoadChanged), engine.get());
+  g_signal_connect(engine->view, "context-menu", G_CALLBACK(Engine::OnContextMenu), engine.get());
+  id_ = id;
+  events_ = events;
+  engine_ = std::move(engine);
+  return true;
+}
+
+platform::WindowHandle CWebBrowser::GetSafeHwnd() const {
+  return engine_ != nullptr ? reinterpret_cast<platform::WindowHandle>(engine_->view) : nullptr;
+}
+
+bool CWebBrowser::Navigate(std::string_view url) {
+  if (engine_ == nullptr) return false;
+  webkit_web_view_load_uri(engine_->view, std::string(url).c_str());
+  return true;
+}
+
+Document CWebBrowser::GetDocument() const {
+  return engine_ != nullptr ? Document::FromNative(engine_->view) : Document();
+}
+
+// WebKit shows no dialog boxes for script errors; the setting is kept for the asking.
+bool CWebBrowser::PutSilent(bool silent) {
+  if (engine_ == nullptr) return false;
+  engine_->silent = silent;
+  return true;
+}
+
+bool CWebBrowser::GetSilent() const { return engine_ != nullptr && engine_->silent; }
+
+std::string CWebBrowser::GetLocationURL() const {
+  const char* uri = engine_ != nullptr ? webkit_web_view_get_uri(engine_->view) : nullptr;
+  return uri != nullptr ? uri : "";
+}
+
+bool CWebBrowser::Stop() {
+  if (engine_ == nullptr) return false;
+  webkit_web_view_stop_loading(engine_->view);
+  return true;
+}
+
+bool CWebBrowser::Refresh() {
+  if (engine_ == nullptr) return false;
+  webkit_web_view_reload(engine_->view);
+  return true;
+}
+
+bool CWebBrowser::GoBack() {
+  if (engine_ == nullptr || !webkit_web_view_can_go_back(engine_->view)) return false;
+  webkit_web_view_go_back(engine_->view);
+  return true;
+}
+
+bool CWebBrowser::GoForward() {
+  if (engine_ == nullptr || !webkit_web_view_can_go_forward(engine_->view)) return false;
+  webkit_web_view_go_forward(engine_->view);
+  return true;
+}
+
+CWebBrowserEx::CWebBrowserEx() = default;
+
+CWebBrowserEx::~CWebBrowserEx() {
+  // The controller goes before the base's view: let go of the view while it still exists.
+  controller_.GetEngine().Connect(nullptr);
+  DestroyControl();
+}
+
+bool CWebBrowserEx::EnableCustomUI(bool showScrollBars) {
+  if (GetEngine() == nullptr) return false;
+  controller_.SetShow3DBorder(false);
+  if (!showScrollBars) controller_.SetShowScrollBars(false);
+  controller_.GetEngine().Connect(GetEngine()->view);
+  return true;
+}
+
+void CWebBrowserEx::SetExternal(Dispatch* external) { controller_.SetExternal(external); }
+
+void Document::Retain(void* native) { g_object_ref(native); }
+void Document::Release(void* native) { g_object_unref(native); }
+
+}  // namespace browser

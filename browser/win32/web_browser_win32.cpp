@@ -1,0 +1,472 @@
+// The system web-browser control hosted in place, as a child window of our own class that
+// carries the wrapper's style, rectangle and identifier. The container is the smallest
+// that the control needs: a client site, an in-place site and an in-place frame, plus an
+// event sink that hands BeforeNavigate2 and DocumentComplete to the parent.
+#include "browser/win32/web_browser_win32.h"
+
+#include <new>
+#include <vector>
+
+#include "browser/win32/ui_controller_win32.h"
+#include "platform/win32/wide.h"
+
+namespace browser {
+namespace {
+
+using win32::ComPtr;
+
+constexpr wchar_t kHostClass[] = L"LauncherWebBrowserHost";
+
+std::string TextOf(const VARIANT& v) {
+  const VARIANT& value = win32::Deref(v);
+  return value.vt == VT_BSTR ? win32::FromBstr(value.bstrVal) : std::string();
+}
+
+std::string BytesOf(const VARIANT& v) {
+  const VARIANT& value = win32::Deref(v);
+  std::string bytes;
+  if (value.vt != (VT_ARRAY | VT_UI1) || value.parray == nullptr) return bytes;
+  LONG low = 0;
+  LONG high = -1;
+  SafeArrayGetLBound(value.parray, 1, &low);
+  SafeArrayGetUBound(value.parray, 1, &high);
+  void* data = nullptr;
+  if (high >= low && SUCCEEDED(SafeArrayAccessData(value.parray, &data))) {
+    bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(high - low + 1));
+    SafeArrayUnaccessData(value.parray);
+  }
+  return bytes;
+}
+
+class ControlSite;
+
+// The control's DWebBrowserEvents2, handed on to the wrapper's parent.
+class EventSink final : public IDispatch {
+ public:
+  explicit EventSink(ControlSite& site) : site_(site) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                                   UINT*) override;
+
+ private:
+  ControlSite& site_;
+};
+
+class ControlSite final : public IOleClientSite, public IOleInPlaceSite, public IOleInPlaceFrame {
+ public:
+  ControlSite(CWebBrowser& owner, HWND host) : owner_(&owner), host_(host), events_(*this) {}
+  ControlSite(const ControlSite&) = delete;
+  ControlSite& operator=(const ControlSite&) = delete;
+
+  IDispatch* Events() { return &events_; }
+  CWebBrowser* Owner() const { return owner_; }
+  void SetInPlaceObject(IOleInPlaceObject* object) { inPlace_ = object; }
+  // The control has ended: nothing more reaches the wrapper.
+  void Detach() {
+    owner_ = nullptr;
+    host_ = nullptr;
+    inPlace_ = nullptr;
+    active_.Reset();
+  }
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOleClientSite)) {
+      *out = static_cast<IOleClientSite*>(this);
+    } else if (IsEqualIID(iid, IID_IOleWindow) || IsEqualIID(iid, IID_IOleInPlaceSite)) {
+      *out = static_cast<IOleInPlaceSite*>(this);
+    } else if (IsEqualIID(iid, IID_IOleInPlaceUIWindow) || IsEqualIID(iid, IID_IOleInPlaceFrame)) {
+      *out = static_cast<IOleInPlaceFrame*>(this);
+    } else {
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG count = InterlockedDecrement(&count_);
+    if (count == 0) delete this;
+    return static_cast<ULONG>(count);
+  }
+
+  // IOleClientSite
+  HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker** moniker) override {
+    if (moniker != nullptr) *moniker = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** container) override {
+    if (container != nullptr) *container = nullptr;
+    return E_NOINTERFACE;
+  }
+  HRESULT STDMETHODCALLTYPE ShowObject() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnShowWindow(WINBOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
+
+  // IOleWindow (of the in-place site and the frame alike)
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override {
+    if (window == nullptr) return E_POINTER;
+    *window = host_;
+    return host_ != nullptr ? S_OK : E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(WINBOOL) override { return E_NOTIMPL; }
+
+  // IOleInPlaceSite
+  HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override { return host_ != nullptr ? S_OK : S_FALSE; }
+  HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnUIActivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
+                                             LPRECT position, LPRECT clip, LPOLEINPLACEFRAMEINFO info) override {
+    if (frame == nullptr || document == nullptr || position == nullptr || clip == nullptr || info == nullptr) {
+      return E_POINTER;
+    }
+    *frame = static_cast<IOleInPlaceFrame*>(this);
+    AddRef();
+    *document = nullptr;
+    GetClientRect(host_, position);
+    *clip = *position;
+    info->fMDIApp = FALSE;
+    info->hwndFrame = host_ != nullptr ? GetAncestor(host_, GA_ROOT) : nullptr;
+    info->haccel = nullptr;
+    info->cAccelEntries = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Scroll(SIZE) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE OnUIDeactivate(WINBOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE DiscardUndoState() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT rect) override {
+    if (inPlace_ != nullptr && rect != nullptr) inPlace_->SetObjectRects(rect, rect);
+    return S_OK;
+  }
+
+  // IOleInPlaceUIWindow and IOleInPlaceFrame: no tool space, menus or status line.
+  HRESULT STDMETHODCALLTYPE GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
+  HRESULT STDMETHODCALLTYPE RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
+  HRESULT STDMETHODCALLTYPE SetBorderSpace(LPCBORDERWIDTHS) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) override {
+    active_.Reset();
+    if (object != nullptr) {
+      object->AddRef();
+      *active_.Out() = object;
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE RemoveMenus(HMENU) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE SetStatusText(LPCOLESTR) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE EnableModeless(WINBOOL) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
+
+ private:
+  ~ControlSite() = default;
+
+  LONG count_ = 1;
+  CWebBrowser* owner_;
+  HWND host_;
+  IOleInPlaceObject* inPlace_ = nullptr;
+  ComPtr<IOleInPlaceActiveObject> active_;
+  EventSink events_;
+};
+
+HRESULT EventSink::QueryInterface(REFIID iid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IDispatch) &&
+      !IsEqualIID(iid, win32::kDiidWebBrowserEvents2)) {
+    return E_NOINTERFACE;
+  }
+  *out = static_cast<IDispatch*>(this);
+  AddRef();
+  return S_OK;
+}
+ULONG EventSink::AddRef() { return site_.AddRef(); }
+ULONG EventSink::Release() { return site_.Release(); }
+
+HRESULT EventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
+  if (params == nullptr || params->rgvarg == nullptr) return S_OK;
+  // The wrapper's parent may end the wrapper from its handler.
+  site_.AddRef();
+  const VARIANT* args = params->rgvarg;  // last first
+  if (id == win32::dispid::beforeNavigate2 && params->cArgs == 7 && site_.Owner() != nullptr) {
+    const auto frame = args[6].vt == VT_DISPATCH ? reinterpret_cast<FrameHandle>(args[6].pdispVal) : nullptr;
+    const VARIANT& flags = win32::Deref(args[4]);
+    VARIANT_BOOL* cancelOut = args[0].vt == (VT_BYREF | VT_BOOL) ? args[0].pboolVal : nullptr;
+    const bool cancelBefore = cancelOut != nullptr && *cancelOut != VARIANT_FALSE;
+    bool cancel = cancelBefore;
+    site_.Owner()->RouteBeforeNavigate2(frame, TextOf(args[5]), flags.vt == VT_I4 ? flags.lVal : 0, TextOf(args[3]),
+                                        BytesOf(args[2]), TextOf(args[1]), cancel);
+    if (cancelOut != nullptr && cancel != cancelBefore) *cancelOut = cancel ? VARIANT_TRUE : VARIANT_FALSE;
+  } else if (id == win32::dispid::documentComplete && params->cArgs == 2 && site_.Owner() != nullptr) {
+    const auto frame = args[1].vt == VT_DISPATCH ? reinterpret_cast<FrameHandle>(args[1].pdispVal) : nullptr;
+    site_.Owner()->RouteDocumentComplete(frame, TextOf(args[0]));
+  }
+  site_.Release();
+  return S_OK;
+}
+
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+bool RegisterHostClass() {
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof(existing);
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), kHostClass, &existing)) return true;
+  WNDCLASSEXW host{};
+  host.cbSize = sizeof(host);
+  host.lpfnWndProc = HostWindowProc;
+  host.hInstance = GetModuleHandleW(nullptr);
+  host.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  host.lpszClassName = kHostClass;
+  return RegisterClassExW(&host) != 0;
+}
+
+// Calls a member of the control through its automation interface. `args` are last first.
+HRESULT InvokeMember(IDispatch* control, DISPID id, WORD flags, VARIANT* args, UINT count, VARIANT* result) {
+  if (control == nullptr) return E_POINTER;
+  DISPID propertyPut = DISPID_PROPERTYPUT;
+  DISPPARAMS params{args, nullptr, count, 0};
+  if (flags == DISPATCH_PROPERTYPUT) {
+    params.rgdispidNamedArgs = &propertyPut;
+    params.cNamedArgs = 1;
+  }
+  return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, nullptr);
+}
+
+}  // namespace
+
+struct CWebBrowser::Engine {
+  ~Engine() {
+    CloseControl();
+    if (host != nullptr) {
+      SetWindowLongPtrW(host, GWLP_USERDATA, 0);
+      DestroyWindow(host);
+    }
+    if (oleInitialized) OleUninitialize();
+  }
+
+  // Ends the control: no more events, the in-place object closed, the site let go.
+  void CloseControl() {
+    if (eventPoint) {
+      eventPoint->Unadvise(eventCookie);
+      eventPoint.Reset();
+    }
+    if (object) {
+      object->Close(OLECLOSE_NOSAVE);
+      object->SetClientSite(nullptr);
+    }
+    inPlace.Reset();
+    control.Reset();
+    object.Reset();
+    if (site != nullptr) {
+      site->Detach();
+      std::exchange(site, nullptr)->Release();
+    }
+  }
+
+  void Resize() {
+    if (!inPlace || host == nullptr) return;
+    RECT client{};
+    GetClientRect(host, &client);
+    inPlace->SetObjectRects(&client, &client);
+  }
+
+  HWND host = nullptr;
+  bool oleInitialized = false;
+  ControlSite* site = nullptr;
+  ComPtr<IOleObject> object;
+  ComPtr<IOleInPlaceObject> inPlace;
+  ComPtr<IDispatch> control;
+  ComPtr<IConnectionPoint> eventPoint;
+  DWORD eventCookie = 0;
+};
+
+namespace {
+
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* engine = reinterpret_cast<CWebBrowser::Engine*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (engine != nullptr) {
+    if (message == WM_SIZE) {
+      engine->Resize();
+    } else if (message == WM_DESTROY) {
+      // Destroyed with its parent: the control goes with its window.
+      engine->CloseControl();
+      engine->host = nullptr;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    }
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+CWebBrowser::CWebBrowser() = default;
+CWebBrowser::~CWebBrowser() { DestroyControl(); }
+
+void CWebBrowser::DestroyControl() { engine_.reset(); }
+
+bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const Rect& rect,
+                         platform::WindowHandle parent, int id, BrowserEventSink* events) {
+  if (engine_ != nullptr || !RegisterHostClass()) return false;
+  auto engine = std::make_unique<Engine>();
+  engine->oleInitialized = SUCCEEDED(OleInitialize(nullptr));
+  engine->host = CreateWindowExW(0, kHostClass, platform::win32::Widen(windowName).c_str(), style, rect.left, rect.top,
+                                 rect.Width(), rect.Height(), reinterpret_cast<HWND>(parent),
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  if (engine->host == nullptr) return false;
+  SetWindowLongPtrW(engine->host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine.get()));
+  engine->site = new (std::nothrow) ControlSite(*this, engine->host);
+  if (engine->site == nullptr) return false;
+  if (FAILED(CoCreateInstance(win32::kClsidWebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                              engine->object.OutVoid())) ||
+      !engine->object) {
+    return false;
+  }
+  IOleClientSite* clientSite = engine->site;
+  if (FAILED(engine->object->SetClientSite(clientSite))) return false;
+  RECT client{};
+  GetClientRect(engine->host, &client);
+  if (FAILED(engine->object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite, 0, engine->host, &client))) {
+    return false;
+  }
+  engine->inPlace = ComPtr<IOleInPlaceObject>::Query(engine->object.Get(), IID_IOleInPlaceObject);
+  engine->site->SetInPlaceObject(engine->inPlace.Get());
+  engine->control = ComPtr<IDispatch>::Query(engine->object.Get(), IID_IDispatch);
+  if (!engine->control) return false;
+  auto container = ComPtr<IConnectionPointContainer>::Query(engine->object.Get(), win32::kIidConnectionPointContainer);
+  if (container) {
+    if (SUCCEEDED(container->FindConnectionPoint(win32::kDiidWebBrowserEvents2, engine->eventPoint.Out())) &&
+        FAILED(engine->eventPoint->Advise(engine->site->Events(), &engine->eventCookie))) {
+      engine->eventPoint.Reset();
+    }
+  }
+  id_ = id;
+  events_ = events;
+  engine_ = std::move(engine);
+  return true;
+}
+
+platform::WindowHandle CWebBrowser::GetSafeHwnd() const {
+  return engine_ != nullptr ? reinterpret_cast<platform::WindowHandle>(engine_->host) : nullptr;
+}
+
+namespace {
+
+IDispatch* ControlOf(const CWebBrowser& browser) {
+  return browser.GetEngine() != nullptr ? browser.GetEngine()->control.Get() : nullptr;
+}
+
+bool CallMethod(const CWebBrowser& browser, DISPID id) {
+  return SUCCEEDED(InvokeMember(ControlOf(browser), id, DISPATCH_METHOD, nullptr, 0, nullptr));
+}
+
+}  // namespace
+
+bool CWebBrowser::Navigate(std::string_view url) {
+  // Navigate(URL, Flags, TargetFrameName, PostData, Headers): the last four are optional
+  // by-reference variants, passed as missing.
+  VARIANT missing;
+  VariantInit(&missing);
+  missing.vt = VT_ERROR;
+  missing.scode = DISP_E_PARAMNOTFOUND;
+  VARIANT args[5];
+  for (VARIANT& optional : args) {
+    VariantInit(&optional);
+    optional.vt = VT_BYREF | VT_VARIANT;
+    optional.pvarVal = &missing;
+  }
+  VariantInit(&args[4]);
+  args[4].vt = VT_BSTR;
+  args[4].bstrVal = win32::ToBstr(url);
+  if (args[4].bstrVal == nullptr) return false;
+  const HRESULT result = InvokeMember(ControlOf(*this), win32::dispid::navigate, DISPATCH_METHOD, args, 5, nullptr);
+  VariantClear(&args[4]);
+  return SUCCEEDED(result);
+}
+
+Document CWebBrowser::GetDocument() const {
+  VARIANT result;
+  VariantInit(&result);
+  if (FAILED(InvokeMember(ControlOf(*this), win32::dispid::document, DISPATCH_PROPERTYGET, nullptr, 0, &result))) {
+    return Document();
+  }
+  if (result.vt != VT_DISPATCH) {
+    VariantClear(&result);
+    return Document();
+  }
+  return Document::Adopt(result.pdispVal);  // the result's reference becomes the caller's
+}
+
+bool CWebBrowser::PutSilent(bool silent) {
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = VT_BOOL;
+  value.boolVal = silent ? VARIANT_TRUE : VARIANT_FALSE;
+  return SUCCEEDED(InvokeMember(ControlOf(*this), win32::dispid::silent, DISPATCH_PROPERTYPUT, &value, 1, nullptr));
+}
+
+bool CWebBrowser::GetSilent() const {
+  VARIANT result;
+  VariantInit(&result);
+  if (FAILED(InvokeMember(ControlOf(*this), win32::dispid::silent, DISPATCH_PROPERTYGET, nullptr, 0, &result))) {
+    return false;
+  }
+  const bool silent = result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
+  VariantClear(&result);
+  return silent;
+}
+
+std::string CWebBrowser::GetLocationURL() const {
+  VARIANT result;
+  VariantInit(&result);
+  if (FAILED(InvokeMember(ControlOf(*this), win32::dispid::locationUrl, DISPATCH_PROPERTYGET, nullptr, 0, &result))) {
+    return {};
+  }
+  std::string url = TextOf(result);
+  VariantClear(&result);
+  return url;
+}
+
+bool CWebBrowser::Stop() { return CallMethod(*this, win32::dispid::stop); }
+bool CWebBrowser::Refresh() { return CallMethod(*this, win32::dispid::refresh); }
+bool CWebBrowser::GoBack() { return CallMethod(*this, win32::dispid::goBack); }
+bool CWebBrowser::GoForward() { return CallMethod(*this, win32::dispid::goForward); }
+
+IUnknown* win32::GetControlUnknown(const CWebBrowser& browser) {
+  return browser.GetEngine() != nullptr ? browser.GetEngine()->object.Get() : nullptr;
+}
+
+CWebBrowserEx::CWebBrowserEx() = default;
+
+CWebBrowserEx::~CWebBrowserEx() {
+  // The controller goes before the base's control: end the control while it still exists.
+  controller_.GetEngine().Connect(nullptr);
+  DestroyControl();
+}
+
+bool CWebBrowserEx::EnableCustomUI(bool showScrollBars) {
+  IUnknown* control = win32::GetControlUnknown(*this);
+  if (control == nullptr) return false;
+  auto browser = ComPtr<IWebBrowser2>::Query(control, win32::kIidWebBrowser2);
+  if (!browser) return false;
+  controller_.SetShow3DBorder(false);
+  if (!showScrollBars) controller_.SetShowScrollBars(false);
+  controller_.GetEngine().Connect(browser.Get());
+  return true;
+}
+
+void CWebBrowserEx::SetExternal(Dispatch* external) { controller_.SetExternal(external); }
+
+void Document::Retain(void* native) { static_cast<IDispatch*>(native)->AddRef(); }
+void Document::Release(void* native) { static_cast<IDispatch*>(native)->Release(); }
+
+}  // namespace browser
