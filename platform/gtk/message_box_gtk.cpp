@@ -6,7 +6,10 @@ namespace platform {
 
 int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                    unsigned type) {
-  GtkWindow* parent = owner != nullptr ? GTK_WINDOW(reinterpret_cast<GtkWidget*>(owner)) : nullptr;
+  // The owner may be a window inside a top-level one (a control, a popup laid over its
+  // owner): the box belongs to that top-level window.
+  GtkWidget* ownerWidget = owner != nullptr ? gtk_widget_get_toplevel(reinterpret_cast<GtkWidget*>(owner)) : nullptr;
+  GtkWindow* parent = ownerWidget != nullptr && GTK_IS_WINDOW(ownerWidget) ? GTK_WINDOW(ownerWidget) : nullptr;
   const bool offersCancel = (type & 0xF) == mb::okCancel;
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
                                              GTK_BUTTONS_NONE, "%s", text.c_str());

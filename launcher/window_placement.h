@@ -1,0 +1,14 @@
+#pragma once
+// Where the launcher's windows go: pure arithmetic, no window behind it.
+#include "platform/geometry.h"
+
+namespace launcher {
+
+// The top-left corner that centres a window of outer size `outer` on `workArea`; each half
+// of the difference truncates toward zero, so a window larger than the work area starts
+// left of or above it.
+constexpr platform::Point CentredPosition(const platform::Rect& workArea, const platform::Size& outer) {
+  return {workArea.left + (workArea.Width() - outer.cx) / 2, workArea.top + (workArea.Height() - outer.cy) / 2};
+}
+
+}  // namespace launcher

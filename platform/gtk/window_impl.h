@@ -1,0 +1,127 @@
+#pragma once
+// The GTK backend's state of one window object. Native windows are GTK widgets:
+// - a top-level dialog is a GtkWindow holding a GtkFixed (its client area) for children;
+// - a popup dialog owned by one of our top-level windows is laid over its owner's surface
+//   (a GtkFixed inside the owner's client area): the window system sees one window, so
+//   the pair moves, closes and minimises as one, and the owner composes both, making the
+//   popup's colour-keyed pixels see-through;
+// - a control is a GtkEventBox with an input-only window, drawn by its owner.
+// Messages are delivered with the Windows numbers; the default processing of each is here.
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/painting.h"
+#include "platform/window.h"
+
+namespace platform::detail {
+
+enum class Kind { topLevel, overlay, control };
+
+struct WindowImpl {
+  Window* object = nullptr;
+  GtkWidget* widget = nullptr;  // the handle
+  GtkWidget* client = nullptr;  // where child controls go (top-level: its GtkFixed; overlay: itself)
+  Kind kind = Kind::control;
+  bool isDialog = false;
+  bool isButton = false;
+  std::uint32_t style = 0;
+  std::uint32_t exStyle = 0;
+  int id = 0;
+  std::string text;
+  // The parent of a control, the owner of a top-level window or of an overlay.
+  WindowImpl* parent = nullptr;
+  std::vector<WindowImpl*> children;  // controls
+  std::vector<WindowImpl*> overlays;  // popups laid over this top-level window
+  // Top-level: screen position and size. Overlay: offset from its owner's origin and size.
+  // Control: position in its parent's client area and size.
+  Rect rect;
+  bool visible = false;
+  bool destroying = false;
+
+  Message current;
+
+  // Layered windows.
+  cairo_surface_t* layer = nullptr;  // a top-level window's whole appearance
+  bool colourKeyed = false;
+  Colour colourKey = 0;
+  cairo_surface_t* composed = nullptr;  // top-level: what was last shown, window-sized
+  cairo_surface_t* keyed = nullptr;     // overlay: its pixels after colour keying
+  cairo_region_t* shape = nullptr;      // top-level: the pixels that take input
+  bool shapeApplied = false;
+  bool shapeComposited = false;
+  guint shapeIdle = 0;
+
+  // Painting: the cycle under way.
+  cairo_t* paintCr = nullptr;
+
+  // Pointer.
+  bool trackLeave = false;
+  bool pointerInside = false;
+  std::uint32_t lastPressTime = 0;
+  Point lastPress{-1000, -1000};
+  bool lastPressWasDouble = true;
+
+  // Push buttons.
+  unsigned buttonState = 0;     // bst:: bits
+  bool buttonTracking = false;  // a press (pointer or space bar) is under way
+
+  // Top-level windows: the window in it that had the focus when it was deactivated.
+  WindowImpl* lastFocus = nullptr;
+
+  static WindowImpl& Of(Window& window) { return *window.impl_; }
+  static void PreSubclass(Window& window) { window.PreSubclassWindow(); }
+  static WindowImpl* Of(WindowHandle handle);
+  static bool& Modal(Dialog& dialog) { return dialog.modal_; }
+  static bool& Ended(Dialog& dialog) { return dialog.ended_; }
+  static int& Result(Dialog& dialog) { return dialog.result_; }
+};
+
+// Delivers a message to the window's object; 0 when the window has none.
+std::intptr_t Deliver(WindowImpl& impl, unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+// The screen position of a window's client-area origin.
+Point ScreenOrigin(const WindowImpl& impl);
+WindowImpl* TopLevelOf(WindowImpl* impl);
+// Makes a widget the native window of an object and wires its events.
+void AttachWidget(Window& window, WindowImpl& impl, GtkWidget* widget);
+// Moves and sizes a window in the units of its kind (see rect), sending wm::move and
+// wm::size when they change; `moveNative` false when the window system already did.
+void PlaceWindow(WindowImpl& impl, Rect rect, bool moveNative = true);
+void Invalidate(WindowImpl& impl);
+// Shows or hides.
+void SetVisible(WindowImpl& impl, bool visible);
+
+// Painting of our windows (surface_gtk.cpp).
+gboolean DrawTopLevel(GtkWidget* widget, cairo_t* cr, WindowImpl* impl);
+// The overlay or control of `topLevel` that takes the pointer at a point of its client area.
+WindowImpl* HitTest(WindowImpl& topLevel, Point client);
+bool TakesInputAt(const WindowImpl& topLevel, Point client);
+
+// Push-button processing (button_gtk.cpp).
+std::intptr_t ButtonDefault(WindowImpl& impl, const Message& message);
+void DrawControl(WindowImpl& impl, cairo_t* cr);
+
+// The top-level window the pointer was last seen over (for the pointer shape).
+WindowImpl* PointerTopLevel();
+bool IsAlive(const WindowImpl* impl);
+
+// The painting state behind a DeviceContext (painting_gtk.cpp).
+cairo_t* PaintContextFor(WindowImpl& impl);
+
+}  // namespace platform::detail
+
+// A device context of this backend: where it draws and its drawing state.
+struct platform::NativeDC {
+  cairo_t* cr = nullptr;                // null: draws nowhere
+  cairo_surface_t* selected = nullptr;  // memory contexts: the bitmap selected into it
+  bool memory = false;
+  bool ownsCr = false;
+  int bkMode = 2;  // opaque
+  Colour textColour = 0;
+  Colour bkColour = 0xFFFFFF;
+  NativeFont* font = nullptr;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// A tooltip control with one tool: the whole of one window.
+#include <string>
+
+#include "platform/geometry.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+
+namespace platform {
+
+class ToolTip {
+ public:
+  ToolTip() = default;
+  ToolTip(const ToolTip&) = delete;
+  ToolTip& operator=(const ToolTip&) = delete;
+  ~ToolTip();
+
+  bool Create(Window* parent, std::uint32_t style);
+  bool IsCreated() const { return native_ != nullptr; }
+  // Registers the whole of `tool` as tool 0 with `text`.
+  bool AddTool(Window* tool, const std::string& text);
+  void UpdateTipText(const std::string& text, Window* tool);
+  void Activate(bool active);
+  // Shows the tooltip the pointer messages of the tool's window, which it needs to know
+  // when to appear (a message record with time 0).
+  void RelayEvent(WindowHandle window, const Message& message, Point point);
+
+ private:
+  void* native_ = nullptr;
+  Window* tool_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+// Dialogs from the executable's dialog resources, with our own modal loop so that each
+// keyboard message is offered to the dialogs' pre-translation first.
+#include <windows.h>
+
+#include "platform/win32/window_impl.h"
+
+namespace platform {
+namespace detail {
+namespace {
+
+thread_local const MSG* g_queuedMessage = nullptr;
+
+// Everything reaches the dialog through its subclassed window procedure first; what it
+// leaves to the default processing ends here.
+INT_PTR CALLBACK DialogProcedure(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+HWND CreateFromTemplate(Dialog& dialog) {
+  Window* parent = dialog.ParentWindow();
+  WindowImpl::BeginCreation(dialog);
+  const HWND hwnd = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(dialog.TemplateId()),
+                                       parent != nullptr ? Native(parent->Handle()) : nullptr, DialogProcedure, 0);
+  WindowImpl::EndCreation();
+  return hwnd;
+}
+
+// Keyboard messages go to the pre-translation of their window's dialog and of each dialog
+// above it (parents, then owners) until one takes them.
+bool PreTranslate(const MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  g_queuedMessage = &message;
+  bool taken = false;
+  for (HWND window = message.hwnd; window != nullptr && !taken; window = ::GetParent(window)) {
+    auto* dialog = dynamic_cast<Dialog*>(Window::FromHandle(ToHandle(window)));
+    if (dialog != nullptr) {
+      taken =
+          dialog->PreTranslateMessage(ToHandle(message.hwnd), Message{message.message, message.wParam, message.lParam});
+    }
+  }
+  g_queuedMessage = nullptr;
+  return taken;
+}
+
+}  // namespace
+
+const MSG* CurrentQueuedMessage() { return g_queuedMessage; }
+
+}  // namespace detail
+
+using detail::Native;
+using detail::WindowImpl;
+
+int Dialog::DoModal() {
+  modal_ = true;
+  ended_ = false;
+  result_ = -1;
+  const HWND hwnd = detail::CreateFromTemplate(*this);
+  if (hwnd == nullptr) {
+    modal_ = false;
+    return -1;
+  }
+  const HWND owner = GetWindow(hwnd, GW_OWNER);
+  if (!ended_) {
+    if (owner != nullptr) EnableWindow(owner, FALSE);
+    ::ShowWindow(hwnd, SW_SHOW);
+    MSG message{};
+    while (!ended_ && ::IsWindow(hwnd)) {
+      const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+      if (got == 0) {
+        // The program is quitting: end the run and leave the request for the outer loop.
+        PostQuitMessage(static_cast<int>(message.wParam));
+        break;
+      }
+      if (got == -1) break;
+      if (detail::PreTranslate(message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (owner != nullptr) {
+      EnableWindow(owner, TRUE);
+      SetActiveWindow(owner);
+    }
+  }
+  if (::IsWindow(hwnd)) ::DestroyWindow(hwnd);
+  modal_ = false;
+  return result_;
+}
+
+bool Dialog::Create() {
+  modal_ = false;
+  ended_ = false;
+  return detail::CreateFromTemplate(*this) != nullptr;
+}
+
+void Dialog::EndDialog(int result) {
+  result_ = result;
+  ended_ = true;
+  const HWND hwnd = Native(Handle());
+  if (hwnd == nullptr) return;
+  if (modal_) {
+    // Wakes the loop, which sees the end.
+    PostMessageW(hwnd, WM_NULL, 0, 0);
+  } else {
+    ::DestroyWindow(hwnd);
+  }
+}
+
+bool Dialog::PreTranslateMessage(WindowHandle, const Message&) {
+  const MSG* queued = detail::CurrentQueuedMessage();
+  return queued != nullptr && Handle() != nullptr && IsDialogMessageW(Native(Handle()), const_cast<MSG*>(queued)) != 0;
+}
+
+}  // namespace platform
