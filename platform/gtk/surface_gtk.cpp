@@ -68,6 +68,17 @@ void PaintWindowContent(WindowImpl& impl, cairo_t* cr) {
   g_list_free(children);
 }
 
+// A drawing context on `surface` limited to `area`, whose pixels it has made transparent.
+cairo_t* ClearedContext(cairo_surface_t* surface, GdkRectangle area) {
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+  cairo_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  return cr;
+}
+
 // Pixels of exactly the key colour become transparent.
 void KeyOut(cairo_surface_t* surface, GdkRectangle area, Colour key) {
   const std::uint32_t keyPixel =
@@ -90,12 +101,7 @@ void ComposeOverlay(WindowImpl& overlay, cairo_t* frame, GdkRectangle clip) {
   GdkRectangle area =
       Within({clip.x - overlay.rect.left, clip.y - overlay.rect.top, clip.width, clip.height}, width, height);
   if (area.width == 0 || area.height == 0) return;
-  cairo_t* cr = cairo_create(surface);
-  cairo_rectangle(cr, area.x, area.y, area.width, area.height);
-  cairo_clip(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_t* cr = ClearedContext(surface, area);
   PaintWindowContent(overlay, cr);
   cairo_destroy(cr);
   if (overlay.colourKeyed) KeyOut(surface, area, overlay.colourKey);
@@ -186,12 +192,7 @@ gboolean DrawTopLevel(GtkWidget* widget, cairo_t* cr, WindowImpl* impl) {
   }
   cairo_surface_t* composed = EnsureSurface(impl->composed, width, height);
 
-  cairo_t* frame = cairo_create(composed);
-  cairo_rectangle(frame, clip.x, clip.y, clip.width, clip.height);
-  cairo_clip(frame);
-  cairo_set_operator(frame, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(frame);
-  cairo_set_operator(frame, CAIRO_OPERATOR_OVER);
+  cairo_t* frame = ClearedContext(composed, clip);
   if (impl->layer != nullptr) {
     cairo_set_source_surface(frame, impl->layer, 0, 0);
     cairo_paint(frame);
