@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The Windows program under Wine, started on broken products: each start-up failure shows
 its message box (caption, exact text, an OK button only) and waits for the player; once OK
-is pressed the program ends. A product that fails without a message ends by itself.
+is pressed the program ends. A product that fails without a message ends by itself, after
+removing what a finished update left in its current directory (and only there).
 
     startup_messages_test.py LAUNCHER_EXE BOXREADER_EXE WINE_RUN
 
@@ -21,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from pack_raw import pack_directory, write_directory  # noqa: E402
 from raw_package import write_product  # noqa: E402
-from startup_cases import CAPTION, CASES  # noqa: E402
+from startup_cases import CAPTION, CASES, good_entries  # noqa: E402
 
 LAUNCHER = BOXREADER = WINE_RUN = None
 CASES_AT_ONCE = 3
@@ -111,6 +112,26 @@ class StartupMessages(unittest.TestCase):
                     with self.subTest(name):
                         seen = run.result()
                         self.check(seen, expected, case_dir)
+
+    def test_update_leftovers_are_removed_from_the_current_directory_only(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-wine-") as work:
+            program_dir = os.path.join(work, "program")
+            current = os.path.join(work, "current")
+            os.makedirs(program_dir)
+            os.makedirs(current)
+            product = os.path.join(program_dir, "Launcher.exe")
+            write_product(LAUNCHER, product, good_entries(link_count=0))  # ends without a window
+            names = ["Launcher_back_up.exe", "Launcher_update.bat"]
+            for directory in (program_dir, current):
+                for name in names:
+                    with open(os.path.join(directory, name), "w") as leftover:
+                        leftover.write("left behind")
+            run = subprocess.run([WINE_RUN, product], cwd=current, timeout=EXIT_WAIT + 60,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.assertEqual(run.returncode, 0)
+            for name in names:
+                self.assertFalse(os.path.exists(os.path.join(current, name)), name)
+                self.assertTrue(os.path.exists(os.path.join(program_dir, name)), name)
 
     def check(self, seen, expected, case_dir):
         notes = "".join(seen["notes"])
