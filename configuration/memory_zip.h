@@ -6,15 +6,9 @@
 #include <string>
 
 #include "configuration/byte_buffer.h"
+#include "configuration/memory_stream.h"
 
 namespace configuration {
-
-// Read position in the archive's bytes, handed to the I/O callbacks.
-struct MemoryZipCursor {
-  const std::uint8_t* data = nullptr;
-  std::uint64_t size = 0;
-  std::uint64_t position = 0;
-};
 
 class MemoryZip {
  public:
@@ -35,7 +29,7 @@ class MemoryZip {
   std::optional<ByteBuffer> Read(const std::string& name);
 
  private:
-  MemoryZipCursor cursor_;
+  MemoryStream stream_;
   void* handle_ = nullptr;
 };
 

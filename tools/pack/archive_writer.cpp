@@ -3,60 +3,12 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
-#include <cstring>
 #include <ctime>
+
+#include "configuration/memory_stream.h"
 
 namespace pack {
 namespace {
-
-// The growing archive and the write position minizip works with (it goes back to fill in
-// each local header once the entry's sizes are known).
-struct ArchiveCursor {
-  std::vector<std::uint8_t>* bytes = nullptr;
-  std::uint64_t position = 0;
-};
-
-// The "file name" minizip passes to the open callback is the cursor itself.
-voidpf ZCALLBACK OpenCursor(voidpf, const void* name, int) { return const_cast<void*>(name); }
-
-uLong ZCALLBACK ReadCursor(voidpf, voidpf stream, void* buffer, uLong size) {
-  auto* cursor = static_cast<ArchiveCursor*>(stream);
-  const std::uint64_t left =
-      cursor->bytes->size() - std::min<std::uint64_t>(cursor->position, cursor->bytes->size());
-  const uLong count = left < size ? static_cast<uLong>(left) : size;
-  if (count == 0) return 0;
-  std::memcpy(buffer, cursor->bytes->data() + cursor->position, count);
-  cursor->position += count;
-  return count;
-}
-
-uLong ZCALLBACK WriteCursor(voidpf, voidpf stream, const void* buffer, uLong size) {
-  auto* cursor = static_cast<ArchiveCursor*>(stream);
-  std::vector<std::uint8_t>& bytes = *cursor->bytes;
-  if (cursor->position + size > bytes.size()) bytes.resize(cursor->position + size);
-  std::memcpy(bytes.data() + cursor->position, buffer, size);
-  cursor->position += size;
-  return size;
-}
-
-ZPOS64_T ZCALLBACK TellCursor(voidpf, voidpf stream) { return static_cast<ArchiveCursor*>(stream)->position; }
-
-long ZCALLBACK SeekCursor(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* cursor = static_cast<ArchiveCursor*>(stream);
-  std::uint64_t base = 0;
-  switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = cursor->position; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = cursor->bytes->size(); break;
-    default: return -1;
-  }
-  if (offset > cursor->bytes->size() - std::min<std::uint64_t>(base, cursor->bytes->size())) return -1;
-  cursor->position = base + offset;
-  return 0;
-}
-
-int ZCALLBACK CloseCursor(voidpf, voidpf) { return 0; }
-int ZCALLBACK CursorError(voidpf, voidpf) { return 0; }
 
 // Entry time in the archive: the file's modification time, local time as ZIP tools write it.
 zip_fileinfo EntryInfo(const ProductEntry& entry) {
@@ -98,16 +50,10 @@ bool WriteEntry(zipFile zip, const std::string& name, const ProductEntry& entry)
 
 bool BuildArchive(const ProductFiles& files, std::vector<std::uint8_t>& archive, std::string& error) {
   archive.clear();
-  ArchiveCursor cursor{&archive, 0};
-  zlib_filefunc64_def functions{};
-  functions.zopen64_file = OpenCursor;
-  functions.zread_file = ReadCursor;
-  functions.zwrite_file = WriteCursor;
-  functions.ztell64_file = TellCursor;
-  functions.zseek64_file = SeekCursor;
-  functions.zclose_file = CloseCursor;
-  functions.zerror_file = CursorError;
-  zipFile zip = zipOpen2_64(&cursor, APPEND_STATUS_CREATE, nullptr, &functions);
+  // minizip goes back to fill in each local header once the entry's sizes are known.
+  configuration::MemoryStream stream{nullptr, 0, &archive, 0};
+  zlib_filefunc64_def functions = configuration::MemoryStreamFunctions();
+  zipFile zip = zipOpen2_64(&stream, APPEND_STATUS_CREATE, nullptr, &functions);
   if (zip == nullptr) {
     error = "cannot start the ZIP archive";
     return false;
