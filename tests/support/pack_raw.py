@@ -29,15 +29,6 @@ def directory_entries(product_dir):
     return entries
 
 
-def write_directory(product_dir, entries):
-    """Writes {"config/...": bytes} as files under product_dir (the inverse of the above)."""
-    for name, data in entries.items():
-        path = os.path.join(product_dir, *name.split("/"))
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as target:
-            target.write(data)
-
-
 def pack_directory(executable, product_dir, output):
     write_product(executable, output, entries=directory_entries(product_dir))
 

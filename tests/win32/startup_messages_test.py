@@ -20,7 +20,6 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-from pack_raw import pack_directory, write_directory  # noqa: E402
 from raw_package import write_product  # noqa: E402
 from startup_cases import CAPTION, CASES, good_entries  # noqa: E402
 
@@ -46,14 +45,7 @@ def boxreader(product, *options, timeout=BOX_WAIT):
 def make_product(work, entries, raw):
     """The program with the case's package appended, in a directory of its own."""
     product = os.path.join(work, "Launcher.exe")
-    if raw is not None:
-        write_product(LAUNCHER, product, raw_tail=raw)
-    elif entries is not None:
-        product_dir = os.path.join(work, "product")
-        write_directory(product_dir, entries)
-        pack_directory(LAUNCHER, product_dir, product)
-    else:
-        write_product(LAUNCHER, product)
+    write_product(LAUNCHER, product, entries, raw)
     return product
 
 
