@@ -4,7 +4,8 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/startup_services.h"
-#include "update/update_files.h"
+#include "update/update_leftovers.h"
+#include "update/update_urls.h"
 
 LauncherApp::LauncherApp() = default;
 LauncherApp::~LauncherApp() = default;
@@ -48,12 +49,9 @@ int LauncherApp::ExitInstance() {
 }
 
 void LauncherApp::RemoveUpdateLeftovers() {
-  const std::string directory = platform::CurrentDirectory();
-  if (directory.empty()) return;
-  for (const char* name : {update::kBackupFileName, update::kSwapScriptName}) {
-    const std::string path = directory + platform::kPathSeparator + name;
-    if (platform::FileExists(path)) platform::RemoveFile(path);
-  }
+  // The swap works in the executable's directory; older ones left files in the current one.
+  update::RemoveUpdateLeftovers(platform::CurrentDirectory());
+  update::RemoveUpdateLeftovers(update::DirectoryOf(platform::ExecutablePath()));
 }
 
 bool LauncherApp::LoadConfiguration() {

@@ -128,6 +128,7 @@ bool LauncherConfig::ParseConfig() {
   g.exeUrl = ReadText(kGlobal, "exeUrl", 128);
   g.server = ReadText(kGlobal, "server", 64);
   g.version = ReadText(kGlobal, "version", 64);
+  g.updateKey = ReadText(kGlobal, "updateKey", 128);
 
   g.port = GetInt(kGlobal, "port", 80);
   const std::int32_t menuCount = GetInt(kGlobal, "menuCount", 0);

@@ -98,7 +98,8 @@ JsonObject GlobalObject(const configuration::GlobalSettings& g) {
   object.Add("notityTitle", g.notityTitle).Add("notifyCloseTitle", g.notifyCloseTitle);
   object.Add("clearFlashTitle", g.clearFlashTitle).Add("clearFlashMsg", g.clearFlashMsg);
   object.Add("versionUrl", g.versionUrl).Add("exeUrl", g.exeUrl).Add("port", g.port);
-  object.Add("server", g.server).Add("version", g.version).Add("closeMsg", g.closeMsg);
+  object.Add("server", g.server).Add("version", g.version).Add("updateKey", g.updateKey);
+  object.Add("closeMsg", g.closeMsg);
   object.Add("titleColor", g.titleColor).Add("loginCenterColor", g.loginCenterColor);
   object.Add("minGameWidth", g.minGameWidth).Add("minGameHeight", g.minGameHeight);
   return object;
