@@ -48,6 +48,12 @@ void GameWindowEnded() {
   state.swapEnded.notify_all();
 }
 
+bool UpdateWaitsForGameEnd() {
+  GateState& state = State();
+  std::lock_guard lock(state.mutex);
+  return !state.waiting.empty();
+}
+
 SwapRequestResult SwapNowOrAfterGame(const std::string& download) {
   GateState& state = State();
   {

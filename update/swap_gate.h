@@ -17,6 +17,9 @@ namespace update {
 
 void GameWindowOpened();
 void GameWindowEnded();
+// True while a verified update waits for the game window to end (the game window may tell
+// the player that closing it installs the update).
+bool UpdateWaitsForGameEnd();
 
 enum class SwapRequestResult {
   failed,    // the swap script could not be written or started

@@ -2,6 +2,8 @@
 // After windows.h.
 #include <process.h>
 
+#include <cstdint>
+
 #include "platform/thread.h"
 
 namespace platform {
