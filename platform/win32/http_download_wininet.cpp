@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <iterator>
+#include <string>
 
 #include "platform/file_stream.h"
 #include "platform/http_download.h"
@@ -55,10 +57,40 @@ HttpDownloadResult HttpDownloadToFile(const std::string& url, const std::string&
   SetTimeout(session.Get(), INTERNET_OPTION_SEND_TIMEOUT, kStallSeconds);
   SetTimeout(session.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, kStallSeconds);
 
+  // The address's parts: the request is made step by step, so that its own handle carries
+  // the time-outs before anything is sent (handles made in one go by InternetOpenUrl do not
+  // take them everywhere).
+  const std::wstring address = win32::Widen(url);
+  wchar_t host[256] = {};
+  wchar_t path[2048] = {};
+  wchar_t extra[2048] = {};
+  URL_COMPONENTSW parts{};
+  parts.dwStructSize = sizeof(parts);
+  parts.lpszHostName = host;
+  parts.dwHostNameLength = static_cast<DWORD>(std::size(host));
+  parts.lpszUrlPath = path;
+  parts.dwUrlPathLength = static_cast<DWORD>(std::size(path));
+  parts.lpszExtraInfo = extra;
+  parts.dwExtraInfoLength = static_cast<DWORD>(std::size(extra));
+  if (!InternetCrackUrlW(address.c_str(), static_cast<DWORD>(address.size()), 0, &parts) ||
+      (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)) {
+    return HttpDownloadResult::connectionFailed;
+  }
+  InternetHandle connection(
+      InternetConnectW(session.Get(), host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 1));
+  if (connection.Get() == nullptr) return HttpDownloadResult::connectionFailed;
+
   // Always from the server, never from the cache; bytes as they are.
-  constexpr DWORD kFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_TRANSFER_BINARY;
-  InternetHandle request(InternetOpenUrlW(session.Get(), win32::Widen(url).c_str(), nullptr, 0, kFlags, 1));
+  DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_TRANSFER_BINARY;
+  if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+  const std::wstring object = std::wstring(path) + extra;
+  InternetHandle request(HttpOpenRequestW(connection.Get(), L"GET", object.empty() ? L"/" : object.c_str(), nullptr,
+                                          nullptr, nullptr, flags, 1));
   if (request.Get() == nullptr) return HttpDownloadResult::connectionFailed;
+  SetTimeout(request.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, kConnectSeconds);
+  SetTimeout(request.Get(), INTERNET_OPTION_SEND_TIMEOUT, kStallSeconds);
+  SetTimeout(request.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, kStallSeconds);
+  if (!HttpSendRequestW(request.Get(), nullptr, 0, nullptr, 0)) return HttpDownloadResult::connectionFailed;
 
   DWORD status = 0;
   DWORD statusSize = sizeof(status);

@@ -316,13 +316,25 @@ class SelfUpdate(unittest.TestCase):
         self.assertEqual(read(install.exe), self.new)
         # The new version's own check finds nothing newer.
         wait_for(lambda: install.lines().count("posted 0") == 1, "the new version's check")
-        # Its start removed what the swap left behind.
-        self.assertEqual(install.program_files(),
-                         sorted(os.path.basename(p) for p in [install.exe] +
-                                ([install.log, os.path.join(install.cwd, "update-probe.txt")]
-                                 if install.cwd == install.program_dir else [])))
+        # Its start removed what the swap left behind. Under Wine, the command interpreter
+        # that started it holds the script open until it ends (Windows' does not): the
+        # start after that removes it.
+        expected = sorted(os.path.basename(p) for p in [install.exe] +
+                          ([install.log, os.path.join(install.cwd, "update-probe.txt")]
+                           if install.cwd == install.program_dir else []))
+        files = install.program_files()
+        if PLATFORM == "wine" and "Launcher_update.bat" in files:
+            files.remove("Launcher_update.bat")
+        self.assertEqual(files, expected)
         install.end()
         wait_for(lambda: install.lines()[-1:] == ["exit"], "the new version's end")
+        if PLATFORM == "wine":
+            os.remove(os.path.join(install.cwd, "end-launcher"))
+            install.start()
+            wait_for(lambda: install.lines().count("posted 0") == 2, "one more start")
+            self.assertEqual(install.program_files(), expected)
+            install.end()
+            self.assertEqual(install.wait_exit(), 0)
 
     def test_update_swaps_and_restarts_in_place(self):
         install = self.install()
@@ -408,7 +420,7 @@ if __name__ == "__main__":
     options, rest = parser.parse_known_args()
     PLATFORM = options.platform
     PROBE = os.path.abspath(options.probe)
-    WINE_RUN = options.wine_run
+    WINE_RUN = options.wine_run and os.path.abspath(options.wine_run)
     if not os.environ.get("DISPLAY"):
         sys.exit("no X display: the probe's windows need one (Xvfb)")
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
