@@ -2,6 +2,7 @@
 // keyboard message is offered to the dialogs' pre-translation first.
 #include <windows.h>
 
+#include "platform/keyboard_host.h"
 #include "platform/win32/window_impl.h"
 
 namespace platform {
@@ -9,6 +10,17 @@ namespace detail {
 namespace {
 
 thread_local const MSG* g_queuedMessage = nullptr;
+constexpr wchar_t kKeyboardHostProperty[] = L"LauncherKeyboardHost";
+
+// The hosted control registered on the message's window or a window above it inside
+// `dialog`, which sees the message first.
+bool HostedControlTakes(HWND dialog, const MSG& message) {
+  for (HWND window = message.hwnd; window != nullptr && window != dialog; window = ::GetParent(window)) {
+    auto* host = static_cast<KeyboardHost*>(GetPropW(window, kKeyboardHostProperty));
+    if (host != nullptr) return host->TranslateAccelerator(&message);
+  }
+  return false;
+}
 
 // Everything reaches the dialog through its subclassed window procedure first; what it
 // leaves to the default processing ends here.
@@ -40,6 +52,24 @@ bool PreTranslate(const MSG& message) {
   return taken;
 }
 
+// Owned windows stay above their owner. Wine can map a window shown after the windows it
+// owns on top of them in the window system while keeping its own order unchanged (so a
+// plain raise does nothing there): once the owner is on screen, each is shown again, which
+// maps it on top.
+void RaiseOwnedWindows(HWND owner) {
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM ownerParam) -> BOOL {
+        if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(ownerParam) && IsWindowVisible(window)) {
+          SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_HIDEWINDOW);
+          SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(owner));
+}
+
 }  // namespace
 
 const MSG* CurrentQueuedMessage() { return g_queuedMessage; }
@@ -63,7 +93,13 @@ int Dialog::DoModal() {
     if (owner != nullptr) EnableWindow(owner, FALSE);
     ::ShowWindow(hwnd, SW_SHOW);
     MSG message{};
+    bool ownedRaised = false;
     while (!ended_ && ::IsWindow(hwnd)) {
+      // Once the window has been shown and painted (the queue is idle for the first time).
+      if (!ownedRaised && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+        ownedRaised = true;
+        detail::RaiseOwnedWindows(hwnd);
+      }
       const BOOL got = GetMessageW(&message, nullptr, 0, 0);
       if (got == 0) {
         // The program is quitting: end the run and leave the request for the outer loop.
@@ -104,9 +140,24 @@ void Dialog::EndDialog(int result) {
   }
 }
 
+// The dialog's processing: a hosted control inside it sees its keys first (Tab within a
+// page, Ctrl+C), then the dialog manager's.
 bool Dialog::PreTranslateMessage(WindowHandle, const Message&) {
   const MSG* queued = detail::CurrentQueuedMessage();
-  return queued != nullptr && Handle() != nullptr && IsDialogMessageW(Native(Handle()), const_cast<MSG*>(queued)) != 0;
+  if (queued == nullptr || Handle() == nullptr) return false;
+  const HWND dialog = Native(Handle());
+  if (queued->hwnd != dialog && IsChild(dialog, queued->hwnd) && detail::HostedControlTakes(dialog, *queued)) return true;
+  return IsDialogMessageW(dialog, const_cast<MSG*>(queued)) != 0;
+}
+
+void SetKeyboardHost(WindowHandle window, KeyboardHost* host) {
+  const HWND hwnd = Native(window);
+  if (hwnd == nullptr) return;
+  if (host != nullptr) {
+    SetPropW(hwnd, detail::kKeyboardHostProperty, host);
+  } else {
+    RemovePropW(hwnd, detail::kKeyboardHostProperty);
+  }
 }
 
 }  // namespace platform
