@@ -5,7 +5,8 @@ namespace platform {
 
 using ThreadFunction = void (*)(void* parameter);
 
-// Starts `function(parameter)` on a new thread; false when no thread could be made.
-bool StartThread(ThreadFunction function, void* parameter);
+// Starts `function(parameter)` on a new thread; false when no thread could be made. On
+// Linux the thread carries `name` (at most 15 bytes), as debuggers and /proc show it.
+bool StartThread(ThreadFunction function, void* parameter, const char* name);
 
 }  // namespace platform

@@ -30,7 +30,7 @@ UpdateChecker::UpdateChecker(platform::WindowHandle notifyWindow, const std::str
   settings_.updateKey = updateKey;
 }
 
-bool UpdateChecker::Start() { return platform::StartThread(&UpdateChecker::WorkerMain, this); }
+bool UpdateChecker::Start() { return platform::StartThread(&UpdateChecker::WorkerMain, this, "update-worker"); }
 
 void UpdateChecker::WorkerMain(void* checker) { static_cast<UpdateChecker*>(checker)->Run(); }
 

@@ -30,8 +30,8 @@ class UpdateChecker {
   UpdateChecker(const UpdateChecker&) = delete;
   UpdateChecker& operator=(const UpdateChecker&) = delete;
 
-  // Starts the worker on a thread of its own and returns at once; false when no thread
-  // could be started. One worker per call.
+  // Starts the worker on a thread of its own (named "update-worker" on Linux) and returns
+  // at once; false when no thread could be started. One worker per call.
   bool Start();
 
   const UpdateSettings& Settings() const { return settings_; }

@@ -19,13 +19,14 @@ void* ThreadMain(void* data) {
 
 }  // namespace
 
-bool StartThread(ThreadFunction function, void* parameter) {
+bool StartThread(ThreadFunction function, void* parameter, const char* name) {
   auto* start = new ThreadStart{function, parameter};
   pthread_t thread;
   if (pthread_create(&thread, nullptr, ThreadMain, start) != 0) {
     delete start;
     return false;
   }
+  pthread_setname_np(thread, name);
   pthread_detach(thread);
   return true;
 }

@@ -23,7 +23,7 @@ unsigned __stdcall ThreadMain(void* data) {
 
 }  // namespace
 
-bool StartThread(ThreadFunction function, void* parameter) {
+bool StartThread(ThreadFunction function, void* parameter, const char*) {
   auto* start = new ThreadStart{function, parameter};
   // The C runtime's thread start, so that the runtime's per-thread state is set up.
   const std::uintptr_t thread = _beginthreadex(nullptr, 0, ThreadMain, start, 0, nullptr);
