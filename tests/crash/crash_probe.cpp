@@ -32,6 +32,8 @@
 namespace {
 
 bool g_previousFaults = false;
+// Read at run time, so the compiler cannot see the null pointer coming.
+int* volatile g_nowhere = nullptr;
 
 // Which dump files exist now, with their sizes.
 std::string DumpFilesNow() {
@@ -65,10 +67,7 @@ void NotePreviousCall() {
     std::fputs(DumpFilesNow().c_str(), note);
     std::fclose(note);
   }
-  if (g_previousFaults) {
-    volatile int* nowhere = nullptr;
-    *nowhere = 2;
-  }
+  if (g_previousFaults) *g_nowhere = 2;
 }
 
 #ifdef _WIN32
@@ -91,10 +90,7 @@ void WaitForever() {
 }
 #endif
 
-[[gnu::noinline]] void WriteThroughNull() {
-  volatile int* nowhere = nullptr;
-  *nowhere = 1;
-}
+[[gnu::noinline]] void WriteThroughNull() { *g_nowhere = 1; }
 
 [[gnu::noinline]] void WaitingThread() { WaitForever(); }
 
