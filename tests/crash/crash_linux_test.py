@@ -142,6 +142,32 @@ class LauncherCrash(unittest.TestCase):
             self.assertRegex(answer, r"frame #\d+: 0x[0-9a-f]+ launcher`", "no frame of the program:\n" + answer)
             self.assertIn("launcher`main", answer)
 
+    def test_a_crash_while_a_window_is_open_records_every_thread(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root)
+            # A whole product: its window runs the web engine's threads beside the main one.
+            product = place.product(entries=good_entries())
+            process = place.start(product)
+            try:
+                self.assertTrue(program_runs.wait_until_shown(process), "the program showed no window")
+                time.sleep(1)
+                threads_before = len(os.listdir("/proc/%d/task" % process.pid))
+                process.send_signal(signal.SIGSEGV)
+                self.assertEqual(process.wait(timeout=60), -signal.SIGSEGV)
+            finally:
+                end(process)
+            names = dumps_in(place.current)
+            self.assertEqual(len(names), 1, names)
+            path = os.path.join(place.current, names[0])
+            threads = minidump.Minidump(path).threads()
+            self.assertGreater(threads_before, 1)
+            self.assertGreaterEqual(len(threads), threads_before - 1)  # one may have ended meanwhile
+            # Threads waiting in the kernel come with their stacks: nearly all of them here.
+            self.assertGreater(sum(thread["stack_size"] > 0 for thread in threads), len(threads) // 2, threads)
+            answer = lldb(path, product, "thread list", "thread backtrace 1")
+            self.assertEqual(len(re.findall(r"^  thread #\d+: tid = ", answer, re.MULTILINE)) + 1, len(threads), answer)
+            self.assertIn("launcher`main", answer)
+
     def test_two_copies_crashing_in_the_same_second_get_their_own_dumps(self):
         with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
             place = Workplace(root)
