@@ -50,7 +50,7 @@ void CLauncherStandardDlg::BuildLinks() {
     bool built = true;
     switch (link.kind) {
       case launcher::LinkKind::button:
-        built = AddButton(link.normalPicture, link.downPicture, link.rect, link.controlId, links[i].url, links[i].type);
+        built = AddButton(link.normalPicture, link.downPicture, link.rect, link.controlId, link.shellLink, links[i].type);
         break;
       case launcher::LinkKind::html:
         built = AddHtmlArea(link.rect, link.controlId, links[i].url);

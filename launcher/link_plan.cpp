@@ -19,6 +19,7 @@ std::vector<PlannedLink> PlanLinks(const std::vector<configuration::LinkItem>& l
         planned.normalPicture = "config/" + number + "_n.png";
         planned.downPicture = "config/" + number + "_d.png";
         planned.rect = {link.x, link.y, link.x, link.y};
+        if (link.url != configuration::kNoLinkUrl) planned.shellLink = link.url;
         break;
       case 4:
         planned.kind = LinkKind::html;

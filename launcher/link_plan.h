@@ -25,6 +25,9 @@ struct PlannedLink {
   std::string normalPicture;  // buttons: "config/N_n.png"
   std::string downPicture;    // buttons: "config/N_d.png"
   platform::Rect rect;        // html areas: their rectangle; buttons: their origin only
+  // Buttons: what a press hands to the shell. A record without an address carries the
+  // configuration's default text "_blank", which is no address: such a button opens nothing.
+  std::string shellLink;
 };
 
 std::vector<PlannedLink> PlanLinks(const std::vector<configuration::LinkItem>& links);
