@@ -389,6 +389,7 @@ void WriteThreads(DumpWriter& out, Dump& dump, const Fault& fault) {
   }
   faulting.threadContext = WriteContext(out, g_context);
 #else
+  static_cast<void>(fault);
   faulting.threadContext = WriteContext(out);
 #endif
   dump.faultingContext = faulting.threadContext;

@@ -78,16 +78,18 @@ class Desktop:
         return sorted(os.listdir(self.directory))
 
     def info(self, name):
-        """The entry as GLib reads it (None if it does not read it as an application)."""
-        return Gio.DesktopAppInfo.new_from_filename(os.path.join(self.directory, name))
+        """The entry as GLib reads it; fails when GLib does not take it for an application."""
+        path = os.path.join(self.directory, name)
+        info = Gio.DesktopAppInfo.new_from_filename(path)
+        if info is None:
+            with open(path, "rb") as entry:
+                raise AssertionError("GLib does not read %s: %r" % (name, entry.read()))
+        return info
 
     def program_of(self, name):
         """The program GLib would start for the entry: its command line split as GLib does
         when it launches it."""
-        info = self.info(name)
-        if info is None:
-            return None
-        _, argv = GLib.shell_parse_argv(info.get_commandline())
+        _, argv = GLib.shell_parse_argv(self.info(name).get_commandline())
         return argv[0]
 
 
@@ -102,10 +104,8 @@ class DesktopShortcut(unittest.TestCase):
             self.assertTrue(os.stat(path).st_mode & stat.S_IXUSR, "a desktop starts only executable launchers")
             with open(path, "rb") as entry:
                 first = entry.read()
-            info = desktop.info("mygame.desktop")
-            self.assertIsNotNone(info, "GLib does not read the entry: %r" % first)
             self.assertEqual(desktop.program_of("mygame.desktop"), product)
-            self.assertEqual(info.get_name(), "mygame")
+            self.assertEqual(desktop.info("mygame.desktop").get_name(), "mygame")
 
             desktop.start(product)
             self.assertEqual(desktop.files(), ["mygame.desktop"])

@@ -7,11 +7,14 @@ import time
 
 def quiet_environment(home, path_first=None, **extra):
     """Environment for a program under test: its own home and XDG settings (nothing is
-    written into the real user's), quiet accessibility, the display inherited."""
+    written into the real user's), the display inherited, and no session bus: without an
+    address GLib would start one bound to the display (with an accessibility bus living in
+    this home), which would outlive the test and serve later programs on that display."""
     env = dict(os.environ)
     env["HOME"] = home
     env["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
     env["NO_AT_BRIDGE"] = "1"
+    env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
     if path_first:
         env["PATH"] = path_first + os.pathsep + env.get("PATH", "/usr/bin:/bin")
     env.update(extra)
