@@ -309,6 +309,23 @@ class SelfUpdate(unittest.TestCase):
             install.end()
             self.assertEqual(install.wait_exit(), 0)
 
+    def test_a_script_that_cannot_be_written_keeps_the_client(self):
+        install = self.install()
+        script = "Launcher_update.sh" if PLATFORM == "gtk" else "Launcher_update.bat"
+        # A directory in the script's place, not empty, so start-up cannot remove it either.
+        os.makedirs(os.path.join(install.program_dir, script, "in the way"))
+        install.configure(self.server, **self.key_settings())
+        self.publish()
+        install.start()
+        install.wait_line("posted 10013")
+        self.assertEqual(read(install.exe), self.old)
+        downloads = [name for name in install.program_files()
+                     if name.endswith(os.path.basename(install.exe)) and name != os.path.basename(install.exe)]
+        self.assertEqual(len(downloads), 1, install.program_files())
+        self.assertEqual(read(os.path.join(install.program_dir, downloads[0])), self.new)
+        install.end()
+        self.assertEqual(install.wait_exit(), 0)
+
     def check_swapped_and_restarted(self, install):
         self.assertEqual(install.wait_exit(), 0, "the old process ends by itself")
         wait_for(lambda: install.starts()[1:] == ["new"], "the new version's start")
