@@ -357,13 +357,10 @@ class SelfUpdate(unittest.TestCase):
         install = self.install()
         install.configure(self.server, version="1.4", **self.key_settings())
         self.publish()
-        # Once the new executable has been fetched, the server's version is the new one.
-        exe_route = self.server.routes["/update/" + os.path.basename(install.exe)]
         install.start()
-        wait_for(lambda: any(p == "/update/" + os.path.basename(install.exe) for p in self.server.paths()),
-                 "the download")
+        # Once the new executable has been fetched, the server's version is the new one.
+        wait_for(lambda: "/update/" + os.path.basename(install.exe) in self.server.paths(), "the download")
         self.server.routes[VERSION_PATH] = Route(b"1.4")
-        del exe_route
         self.check_swapped_and_restarted(install)
 
     def test_update_from_another_directory(self):
