@@ -122,6 +122,7 @@ class Launcher(unittest.TestCase):
         test_product.write(ARGS.program, product, values, links, buttons)
         env = self.display.environment()
         env.update(display.gui_environment())
+        env.pop("NO_AT_BRIDGE", None)  # message boxes are read through the accessibility tree
         env["DISPLAY"] = self.display.name
         # The program makes its desktop shortcut under HOME: the product's own directory.
         env["HOME"] = directory
