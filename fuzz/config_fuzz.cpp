@@ -1,18 +1,33 @@
-// Arbitrary configuration text: loading and parsing must never crash, whatever the counts,
-// widths and bytes.
+// Arbitrary configuration text: loading and parsing must never crash and must stay quick
+// and small whatever the counts, widths and bytes; a second parse gives the same records.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
+#include "configuration/input_limits.h"
 #include "configuration/launcher_config.h"
 
+namespace {
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 4096) return 0;
+  if (size > configuration::kMaxConfigTextBytes) return 0;
   configuration::LauncherConfig config;
   if (!config.LoadConfigData(reinterpret_cast<const char*>(data), size)) return 0;
-  // Huge record counts are legal and only slow (every missing record is made of defaults).
-  for (const char* count : {"linkCount", "menuCount", "picCount", "gameButtonCount"}) {
-    if (config.GetInt("global", count, 0) > 1000) return 0;
+  const bool parsed = config.ParseConfig();
+  const std::size_t links = config.Links().size();
+  const std::size_t menus = config.Menus().size();
+  const std::size_t pictures = config.GamePics().size();
+  const std::size_t buttons = config.GameButtons().size();
+  for (const std::size_t count : {links, menus, pictures, buttons}) {
+    Require(count <= static_cast<std::size_t>(configuration::kMaxRecords));
   }
-  config.ParseConfig();
+  Require(!parsed || links >= 1);
+  Require(config.ParseConfig() == parsed);
+  Require(config.Links().size() == links && config.Menus().size() == menus &&
+          config.GamePics().size() == pictures && config.GameButtons().size() == buttons);
   return 0;
 }
