@@ -10,7 +10,7 @@
 #include "tools/pack/config_json.h"
 #include "tools/pack/file_bytes.h"
 #include "tools/pack/launcher_pack.h"
-#include "tools/pack/record_counts.h"
+#include "tools/pack/product_check.h"
 
 namespace pack {
 namespace {
