@@ -44,8 +44,13 @@ std::string RecordCountProblem(const configuration::LauncherConfig& config) {
   }
   const char* links = document.GetValue("global", "linkCount", nullptr);
   if (links == nullptr || configuration::ReadNumber(links) < 1) {
-    return ConfigKey("global", "linkCount") + ": " + (links ? "\"" + std::string(links) + "\"" : "missing") +
-           "; it must be at least 1, or the program ends at start";
+    std::string problem = ConfigKey("global", "linkCount") + ": ";
+    if (links == nullptr) {
+      problem += "missing";
+    } else {
+      problem.append("\"").append(links).append("\"");
+    }
+    return problem + "; it must be at least 1, or the program ends at start";
   }
   for (const char* key : {"linkCount", "menuCount", "picCount", "gameButtonCount"}) {
     const char* value = document.GetValue("global", key, nullptr);
