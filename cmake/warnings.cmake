@@ -15,6 +15,11 @@ if(LAUNCHER_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(LAUNCHER_FUZZ)
+  # Coverage for the fuzzer in every library the targets call, not only in the targets.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(WIN32)
   # One self-contained executable that imports system DLLs only.
   add_link_options(-static -static-libgcc -static-libstdc++)

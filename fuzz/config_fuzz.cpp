@@ -17,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > configuration::kMaxConfigTextBytes) return 0;
   configuration::LauncherConfig config;
   if (!config.LoadConfigData(reinterpret_cast<const char*>(data), size)) return 0;
-  // Counts up to the limit only make more of the same records, at a millisecond each
-  // input; beyond the limit they are refused and fuzzed in full.
+  // Counts up to the limit only make more of the same records, at up to a millisecond
+  // each input; beyond the limit they are refused and fuzzed in full.
   for (const char* count : {"linkCount", "menuCount", "picCount", "gameButtonCount"}) {
     const std::int32_t value = config.GetInt("global", count, 0);
-    if (value > 64 && value <= configuration::kMaxRecords) return 0;
+    if (value > 16 && value <= configuration::kMaxRecords) return 0;
   }
   const bool parsed = config.ParseConfig();
   const std::size_t links = config.Links().size();
