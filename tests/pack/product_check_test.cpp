@@ -216,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "(the file looks saved as UTF-8)"}},
         ProductCase{"SectionHeaderWithoutBracket",
                     [](const fs::path& d) { EditConfig(d, "[link2]", "[link2"); },
-                    {"config/cg.txt line 25: the section header [link2 has no \"]\"; the program skips the line, "
-                     "so the keys below it land in the section before"}}),
+                    {"config/cg.txt line 25: the section header [link2 has no \"]\"; the program files the keys "
+                     "below it, up to the next header, under a section it never reads"}}),
     [](const testing::TestParamInfo<ProductCase>& info) { return std::string(info.param.name); });
 
 TEST_P(WarningTest, WarnsAndStillPacks) {

@@ -170,6 +170,16 @@ TEST(LauncherConfigParse, TellsItsObserverWhichKeysItRead) {
   EXPECT_FALSE(notes.keys.count({"global", "notifyTitle"}));
 }
 
+// A section header without "]" ends the section before it: the keys below reach neither
+// that section nor the one the header meant.
+TEST(LauncherConfigParse, KeysBelowAnUnclosedHeaderAreLost) {
+  LauncherConfig config;
+  ASSERT_TRUE(Parse(config, "[global]\nlinkCount=2\n[link1]\ntype=4\n[link2\ntype=3\nx=5\n"));
+  EXPECT_EQ(config.Links()[0].type, 4);
+  EXPECT_EQ(config.Links()[0].x, 0);
+  EXPECT_EQ(config.Links()[1].type, 0);
+}
+
 // A parse of the same text again replaces the records; it does not add to them.
 TEST(LauncherConfigParse, ParsedTwiceKeepsEachRecordOnce) {
   const std::string text =

@@ -140,7 +140,8 @@ void CheckCodePage(std::string_view body, Findings& findings) {
 }
 
 // The reader takes a line whose first non-blank character is "[" as a section header only
-// when a "]" follows on the same line; otherwise it skips the line.
+// when a "]" follows on the same line. Otherwise it still ends the current section, and
+// the keys that follow go to a section named after the broken line and the next key.
 bool CheckSectionHeaders(std::string_view text, Findings& findings) {
   bool closed = true;
   for (std::size_t start = 0; start < text.size();) {
@@ -149,8 +150,8 @@ bool CheckSectionHeaders(std::string_view text, Findings& findings) {
     const std::string_view line = Trimmed(text.substr(start, end - start));
     if (line.starts_with('[') && line.find(']') == std::string_view::npos) {
       findings.Error(AtLine(text, start) + "the section header " + std::string(line) +
-                     " has no \"]\"; the program skips the line, so the keys below it land in the "
-                     "section before");
+                     " has no \"]\"; the program files the keys below it, up to the next header, "
+                     "under a section it never reads");
       closed = false;
     }
     start = end + 1;

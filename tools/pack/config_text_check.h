@@ -12,7 +12,7 @@ namespace pack {
 // byte-order mark in front of a section header (the program would not see that header),
 // a NUL byte (the program reads nothing after it), bytes that are not GBK or GBK pairs
 // that code page 936 does not assign, and a section header without "]" (the program
-// skips the line, so its keys land in the section before). Warns of a byte-order mark
+// files the keys below it under a section it never reads). Warns of a byte-order mark
 // elsewhere and of text that looks saved as UTF-8. Answers false when the parse would
 // not see the sections as written, so that checks of the parsed values would only
 // repeat this error.
