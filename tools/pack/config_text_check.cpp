@@ -48,7 +48,7 @@ bool Convert(const char* from, std::string_view text, std::size_t skip, OnBad on
 }
 
 // Offsets of the characters of well-formed GBK text that code page 936 does not assign
-// (user-defined areas, gaps), which the program shows as U+FFFD.
+// (user-defined areas, gaps): text the program cannot show.
 std::vector<std::size_t> UnassignedGbkCharacters(std::string_view gbk) {
   std::vector<std::size_t> offsets;
   // A refused pair is skipped whole: the trail byte starts no character of its own.
@@ -125,7 +125,7 @@ void CheckCodePage(std::string_view body, Findings& findings) {
   if (!unassigned.empty()) {
     const std::size_t first = unassigned.front();
     std::string text = AtLine(body, first) + "bytes " + Hex(body.substr(first, 2)) +
-                       " are no character of the GBK code page (936); the program shows U+FFFD for them";
+                       " are no character of the GBK code page (936), so the program cannot show them";
     if (IsNonAsciiUtf8(body)) text += " (the file looks saved as UTF-8)";
     if (unassigned.size() > 1) {
       text += " (" + std::to_string(unassigned.size() - 1) + " more such pairs, the next on line " +
