@@ -55,8 +55,11 @@ class Window {
 
   // The window procedure: takes each message to its handler below. The payload of
   // wm::create is a const CreateParams*, of wm::eraseBackground and wm::ctlColorDialog a
-  // DeviceContext* (wParam), of wm::drawItem a const DrawItemInfo*; the rest are the
-  // Windows values.
+  // DeviceContext* (wParam), of wm::drawItem a const DrawItemInfo*, of wm::sizing a Rect*
+  // (lParam, the proposed window rectangle, which the handler may change); the rest are the
+  // Windows values (wm::ncHitTest: the screen point in lParam; wm::setCursor: the window
+  // under the pointer in wParam, the hit code and the pointer message in lParam's halves;
+  // wm::ncLeftButtonDown: the hit code in wParam, the screen point in lParam).
   virtual std::intptr_t WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
  protected:

@@ -1,0 +1,28 @@
+#include <windows.h>
+
+#include "platform/popup_menu.h"
+#include "platform/win32/wide.h"
+
+namespace platform {
+
+struct PopupMenu::Native {
+  HMENU menu = nullptr;
+};
+
+PopupMenu::PopupMenu() : native_(std::make_unique<Native>()) { native_->menu = CreatePopupMenu(); }
+
+PopupMenu::~PopupMenu() {
+  if (native_->menu != nullptr) DestroyMenu(native_->menu);
+}
+
+bool PopupMenu::Append(int id, const std::string& text) {
+  return native_->menu != nullptr &&
+         AppendMenuW(native_->menu, MF_STRING, static_cast<UINT_PTR>(id), win32::Widen(text).c_str()) != 0;
+}
+
+bool PopupMenu::Track(WindowHandle owner, Point screen) {
+  return native_->menu != nullptr &&
+         TrackPopupMenu(native_->menu, 0, screen.x, screen.y, 0, reinterpret_cast<HWND>(owner), nullptr) != 0;
+}
+
+}  // namespace platform
