@@ -1,6 +1,8 @@
 #include "app/launcher_app.h"
 
 #include "app/start_mode.h"
+#include "game/game_dialog.h"
+#include "launcher/launcher_translucent_dlg.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/startup_services.h"
@@ -61,11 +63,26 @@ bool LauncherApp::LoadConfiguration() {
          config_.LoadBitmapEntry("config/main1.png", mainImage_);
 }
 
+// Either the game window alone, or the launcher and then, when it handed over an
+// address, the game window on it. Each runs modally; the program ends after the last.
 void LauncherApp::RunWindows() {
-  // The launcher and game windows open here; until they exist the start ends after the
-  // choice of flow.
-  switch (app::SelectStartMode(config_.Global().firstUrlBytes)) {
-    case app::StartMode::game: break;
-    case app::StartMode::launcher: break;
+  if (app::SelectStartMode(config_.Global().firstUrlBytes) == app::StartMode::game) {
+    RunGameWindow(config_.Global().firstUrl);
+    return;
   }
+  auto launcher = std::make_unique<CLauncherTranslucentDlg>(std::move(mainImage_), nullptr);
+  launcherWindow_ = launcher.get();
+  launcher->DoModal();
+  // The launcher's pages and pictures are not needed once it has closed.
+  launcherWindow_ = nullptr;
+  launcher.reset();
+  if (!gameUrl_.empty()) RunGameWindow(gameUrl_);
+}
+
+void LauncherApp::RunGameWindow(const std::string& url) {
+  auto game = std::make_unique<CGameDialog>(nullptr);
+  game->SetStartUrl(url);
+  gameWindow_ = game.get();
+  game->DoModal();
+  gameWindow_ = nullptr;
 }

@@ -33,6 +33,7 @@ class LauncherApp : public platform::Application {
   static void RemoveUpdateLeftovers();
   bool LoadConfiguration();
   void RunWindows();
+  void RunGameWindow(const std::string& url);
 
   std::uintptr_t imagingToken_ = 0;
   configuration::LauncherConfig config_;

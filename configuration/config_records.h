@@ -54,8 +54,11 @@ struct GlobalSettings {
 // Kinds of launcher link items.
 enum LinkType : std::int32_t { kLinkButton = 1, kMinimiseButton = 2, kCloseButton = 3, kPageArea = 4 };
 
+// The address of a link record that has none.
+inline constexpr const char* kNoLinkUrl = "_blank";
+
 struct LinkItem {
-  std::string url = "_blank";
+  std::string url = kNoLinkUrl;
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int32_t width = 0;

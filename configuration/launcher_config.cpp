@@ -143,7 +143,7 @@ bool LauncherConfig::ParseConfig() {
   for (int n = 1; n <= linkCount; ++n) {
     const std::string section = Numbered("link", n);
     LinkItem link;
-    link.url = ReadTextWithDefault(section.c_str(), "url", "_blank", 256, true);
+    link.url = ReadTextWithDefault(section.c_str(), "url", kNoLinkUrl, 256, true);
     link.x = GetInt(section.c_str(), "x", 0);
     link.y = GetInt(section.c_str(), "y", 0);
     link.width = GetInt(section.c_str(), "width", 0);

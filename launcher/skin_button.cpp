@@ -1,5 +1,7 @@
 #include "launcher/skin_button.h"
 
+#include <algorithm>
+
 #include "launcher/skin_button_logic.h"
 #include "platform/shell.h"
 
@@ -11,10 +13,22 @@ CxSkinButton::CxSkinButton() : captionColour_(GetSysColor(sysColor::buttonText))
 
 CxSkinButton::~CxSkinButton() = default;
 
+// Each distinct bitmap is owned, and deleted, once however many faces show it.
 void CxSkinButton::SetImages(BitmapHandle normal, BitmapHandle down, BitmapHandle hover) {
-  normal_.reset(normal);
-  down_.reset(down);
-  hoverImage_.reset(hover);
+  std::vector<OwnedBitmap> owned;
+  for (BitmapHandle image : {normal, down, hover}) {
+    if (image == nullptr) continue;
+    if (std::any_of(owned.begin(), owned.end(), [image](const OwnedBitmap& held) { return held.get() == image; })) {
+      continue;
+    }
+    // A bitmap held already moves over instead of being taken a second time.
+    auto held = std::find_if(owned_.begin(), owned_.end(), [image](const OwnedBitmap& old) { return old.get() == image; });
+    owned.push_back(held != owned_.end() ? std::move(*held) : OwnedBitmap(image));
+  }
+  owned_ = std::move(owned);
+  normal_ = normal;
+  down_ = down;
+  hoverImage_ = hover;
 }
 
 void CxSkinButton::SetLinkUrl(const std::string& text) { link_ = launcher::LinkTextForShell(text); }
@@ -81,13 +95,13 @@ void CxSkinButton::DrawItem(const DrawItemInfo& item) {
   const launcher::FaceImages images{normal_ != nullptr, down_ != nullptr, hoverImage_ != nullptr};
   switch (launcher::ChooseButtonFace(selected, hover_, images)) {
     case ButtonFace::downImage:
-      DrawImage(dc, down_.get(), item.rect);
+      DrawImage(dc, down_, item.rect);
       break;
     case ButtonFace::hoverImage:
-      DrawImage(dc, hoverImage_.get(), item.rect);
+      DrawImage(dc, hoverImage_, item.rect);
       break;
     case ButtonFace::normalImage:
-      DrawImage(dc, normal_.get(), item.rect);
+      DrawImage(dc, normal_, item.rect);
       break;
     case ButtonFace::buttonFaceFill:
       dc.FillSolidRect(item.rect, GetSysColor(sysColor::buttonFace));

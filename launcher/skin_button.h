@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/button.h"
 #include "platform/image.h"
@@ -16,7 +17,8 @@ class CxSkinButton : public platform::Button {
   CxSkinButton();
   ~CxSkinButton() override;
 
-  // Takes the bitmaps (any may be null), releasing those held so far. No repaint.
+  // Takes the bitmaps (any may be null, the same one may serve several faces), releasing
+  // those held so far. No repaint.
   void SetImages(platform::BitmapHandle normal, platform::BitmapHandle down, platform::BitmapHandle hover);
   // Stores the link with each ";" turned into "&".
   void SetLinkUrl(const std::string& text);
@@ -57,9 +59,10 @@ class CxSkinButton : public platform::Button {
   bool hover_ = false;
   bool pressed_ = false;
   platform::ToolTip tooltip_;
-  OwnedBitmap normal_;
-  OwnedBitmap down_;
-  OwnedBitmap hoverImage_;
+  std::vector<OwnedBitmap> owned_;  // each distinct picture once
+  platform::BitmapHandle normal_ = nullptr;
+  platform::BitmapHandle down_ = nullptr;
+  platform::BitmapHandle hoverImage_ = nullptr;
   platform::Colour captionColour_;
   std::uint8_t buttonType_ = 0;
   std::int32_t buttonIndex_ = 0;

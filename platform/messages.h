@@ -43,6 +43,7 @@ constexpr unsigned ncLeftButtonDown = 0x00A1;
 constexpr unsigned keyDown = 0x0100;
 constexpr unsigned keyUp = 0x0101;
 constexpr unsigned sysKeyDown = 0x0104;
+constexpr unsigned keyLast = 0x0109;  // the last keyboard message (WM_KEYLAST)
 constexpr unsigned initDialog = 0x0110;
 constexpr unsigned command = 0x0111;
 constexpr unsigned sysCommand = 0x0112;

@@ -22,6 +22,12 @@ constexpr DialogTemplate kTemplates[] = {
      .cy = 250,
      .fontFace = "宋体",
      .fontPoints = 9},
+    {.id = IDD_GAME,
+     .style = ds::setFont | ws::popup | ws::visible | ws::clipSiblings | ws::clipChildren,
+     .cx = 270,
+     .cy = 188,
+     .fontFace = "宋体",
+     .fontPoints = 9},
 };
 
 }  // namespace

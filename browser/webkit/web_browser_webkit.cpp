@@ -1,10 +1,13 @@
-// The browser wrapper over a WebKitGTK web view placed in the parent widget. The view's
+// The browser wrapper over a WebKitGTK web view, a child window of its parent like any
+// other (moved, shown, focused and destroyed through the window functions). The view's
 // navigation policy requests become BeforeNavigate2 (every frame, the address as the page
 // asked for it), finished loads DocumentComplete; it never shows a context menu.
 #include <webkit2/webkit2.h>
 
 #include "browser/web_browser.h"
 #include "browser/webkit/ui_controller_webkit.h"
+#include "platform/native_child.h"
+#include "platform/window.h"
 
 namespace browser {
 
@@ -14,8 +17,17 @@ struct CWebBrowser::Engine {
   Engine& operator=(const Engine&) = delete;
   ~Engine() {
     g_signal_handlers_disconnect_by_data(view, this);
-    gtk_widget_destroy(GTK_WIDGET(view));
-    g_object_unref(view);
+    // The child window goes first (unless its parent took it along), then the view. The
+    // view may be in the middle of one of its own signals (a navigation that ends the
+    // window hosting it), so the last reference goes once the main loop is idle again.
+    if (!attached) gtk_widget_destroy(GTK_WIDGET(view));
+    window.reset();
+    g_idle_add(
+        [](gpointer object) -> gboolean {
+          g_object_unref(object);
+          return G_SOURCE_REMOVE;
+        },
+        view);
   }
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -27,6 +39,9 @@ struct CWebBrowser::Engine {
 
   CWebBrowser& owner;
   WebKitWebView* view = nullptr;
+  // The view as one of our child windows (when the parent is one of ours).
+  std::unique_ptr<platform::Window> window = std::make_unique<platform::Window>();
+  bool attached = false;
   bool silent = false;
 };
 
@@ -72,15 +87,14 @@ bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const
   g_object_unref(content);
   GtkWidget* widget = GTK_WIDGET(engine->view);
   if (!windowName.empty()) gtk_widget_set_name(widget, std::string(windowName).c_str());
-  gtk_widget_set_size_request(widget, rect.Width(), rect.Height());
-  if (GTK_IS_FIXED(parentWidget)) {
+  engine->attached = platform::AttachNativeChild(*engine->window, widget, parent, rect, id, style);
+  if (!engine->attached) {
+    // A plain GTK container that is not one of our windows takes the view as it is.
+    if (!GTK_IS_FIXED(parentWidget)) return false;
+    gtk_widget_set_size_request(widget, rect.Width(), rect.Height());
     gtk_fixed_put(GTK_FIXED(parentWidget), widget, rect.left, rect.top);
-  } else if (GTK_IS_LAYOUT(parentWidget)) {
-    gtk_layout_put(GTK_LAYOUT(parentWidget), widget, rect.left, rect.top);
-  } else if (GTK_IS_CONTAINER(parentWidget)) {
-    gtk_container_add(GTK_CONTAINER(parentWidget), widget);
+    if ((style & style::visible) != 0) gtk_widget_show(widget);
   }
-  if ((style & style::visible) != 0) gtk_widget_show(widget);
   g_signal_connect(engine->view, "decide-policy", G_CALLBACK(Engine::OnDecidePolicy), engine.get());
   g_signal_connect(engine->view, "load-changed", G_CALLBACK(Engine::OnLoadChanged), engine.get());
   g_signal_connect(engine->view, "context-menu", G_CALLBACK(Engine::OnContextMenu), engine.get());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/win32/ui_controller_win32.h"
+#include "platform/keyboard_host.h"
 #include "platform/win32/wide.h"
 
 namespace browser {
@@ -168,6 +169,11 @@ class ControlSite final : public IOleClientSite, public IOleInPlaceSite, public 
   HRESULT STDMETHODCALLTYPE EnableModeless(WINBOOL) override { return S_OK; }
   HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
 
+  // The in-place active control's own keyboard processing (Tab within the page, Ctrl+C).
+  bool TranslateKey(const MSG& message) {
+    return active_ && active_->TranslateAccelerator(const_cast<MSG*>(&message)) == S_OK;
+  }
+
  private:
   ~ControlSite() = default;
 
@@ -244,10 +250,14 @@ HRESULT InvokeMember(IDispatch* control, DISPID id, WORD flags, VARIANT* args, U
 
 }  // namespace
 
-struct CWebBrowser::Engine {
+struct CWebBrowser::Engine final : platform::KeyboardHost {
+  Engine() = default;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
   ~Engine() {
     CloseControl();
     if (host != nullptr) {
+      platform::SetKeyboardHost(reinterpret_cast<platform::WindowHandle>(host), nullptr);
       SetWindowLongPtrW(host, GWLP_USERDATA, 0);
       DestroyWindow(host);
     }
@@ -271,6 +281,10 @@ struct CWebBrowser::Engine {
       site->Detach();
       std::exchange(site, nullptr)->Release();
     }
+  }
+
+  bool TranslateAccelerator(const void* nativeMessage) override {
+    return site != nullptr && site->TranslateKey(*static_cast<const MSG*>(nativeMessage));
   }
 
   void Resize() {
@@ -299,6 +313,7 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       engine->Resize();
     } else if (message == WM_DESTROY) {
       // Destroyed with its parent: the control goes with its window.
+      platform::SetKeyboardHost(reinterpret_cast<platform::WindowHandle>(window), nullptr);
       engine->CloseControl();
       engine->host = nullptr;
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -349,6 +364,7 @@ bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const
       engine->eventPoint.Reset();
     }
   }
+  platform::SetKeyboardHost(reinterpret_cast<platform::WindowHandle>(engine->host), engine.get());
   id_ = id;
   events_ = events;
   engine_ = std::move(engine);

@@ -152,15 +152,23 @@ void Dialog::EndDialog(int result) {
   }
 }
 
-// The dialog manager's keys: Escape is Cancel, Enter is OK.
-bool Dialog::PreTranslateMessage(WindowHandle, const Message& message) {
-  if (message.message != wm::keyDown || Handle() == nullptr) return false;
+// The dialog manager's processing of a key for the dialog or one of its controls: Escape
+// is Cancel, Enter is OK, everything else is delivered to its target. Keys for windows
+// outside the dialog are left to others.
+bool Dialog::PreTranslateMessage(WindowHandle target, const Message& message) {
+  // Pointer messages are delivered as they are.
+  if (Handle() == nullptr || message.message < wm::keyDown || message.message > wm::keyLast) return false;
+  WindowImpl* to = WindowImpl::Of(target);
+  if (to == nullptr || !detail::IsInDialog(*to, WindowImpl::Of(*this))) return false;
   int command = 0;
-  if (message.wParam == vk::escape) command = kIdCancelCommand;
-  if (message.wParam == vk::returnKey) command = kIdOkCommand;
-  if (command == 0) return false;
-  SendWindowMessage(Handle(), wm::command,
-                    static_cast<std::uintptr_t>(command) | (static_cast<unsigned>(bn::clicked) << 16), 0);
+  if (message.message == wm::keyDown && message.wParam == vk::escape) command = kIdCancelCommand;
+  if (message.message == wm::keyDown && message.wParam == vk::returnKey) command = kIdOkCommand;
+  if (command != 0) {
+    SendWindowMessage(Handle(), wm::command,
+                      static_cast<std::uintptr_t>(command) | (static_cast<unsigned>(bn::clicked) << 16), 0);
+    return true;
+  }
+  detail::DeliverKey(*to, message);
   return true;
 }
 

@@ -54,7 +54,7 @@ void PaintWindowContent(WindowImpl& impl, cairo_t* cr) {
     if (!gtk_widget_get_visible(child)) continue;
     WindowImpl* control = WindowImpl::Of(reinterpret_cast<WindowHandle>(child));
     if (control != nullptr && control->kind == Kind::overlay) continue;
-    if (control != nullptr) {
+    if (control != nullptr && control->kind == Kind::control) {
       cairo_save(cr);
       cairo_translate(cr, control->rect.left, control->rect.top);
       cairo_rectangle(cr, 0, 0, control->rect.Width(), control->rect.Height());

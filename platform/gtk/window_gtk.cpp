@@ -22,6 +22,8 @@ WindowImpl* g_capture = nullptr;
 WindowImpl* g_focus = nullptr;
 WindowImpl* g_hover = nullptr;  // the window the pointer was last over
 WindowImpl* g_pointerTopLevel = nullptr;
+// The key being dispatched: set when its target is a native child that GTK should give it to.
+bool g_keyToNative = false;
 
 WindowHandle HandleOf(const WindowImpl* impl) {
   return impl != nullptr ? reinterpret_cast<WindowHandle>(impl->widget) : nullptr;
@@ -241,18 +243,48 @@ unsigned VirtualKey(guint keyval) {
   }
 }
 
+// The native child holding GTK's keyboard focus in a top-level window, if any.
+WindowImpl* FocusedNativeChild(WindowImpl& top) {
+  for (GtkWidget* widget = gtk_window_get_focus(GTK_WINDOW(top.widget)); widget != nullptr;
+       widget = gtk_widget_get_parent(widget)) {
+    WindowImpl* impl = WindowImpl::Of(reinterpret_cast<WindowHandle>(widget));
+    if (impl != nullptr) return impl->kind == Kind::native ? impl : nullptr;
+  }
+  return nullptr;
+}
+
 // Keys go to the window with the focus (else the top-level window itself), after the
-// pre-translation of each dialog from there up.
+// pre-translation of each dialog from there up. A key for a native child that no filter
+// takes, or that a dialog hands on, goes on to GTK, which gives it to the widget (input
+// methods included).
 gboolean OnKey(GtkWidget*, GdkEventKey* event, WindowImpl* top) {
   if (top->widget == nullptr) return FALSE;
   const unsigned key = VirtualKey(event->keyval);
   if (key == 0) return FALSE;
-  WindowImpl* target = g_focus != nullptr && TopLevelOf(g_focus) == top ? g_focus : top;
+  WindowImpl* target = FocusedNativeChild(*top);
+  if (target == nullptr) target = g_focus != nullptr && TopLevelOf(g_focus) == top ? g_focus : top;
   const unsigned message = event->type == GDK_KEY_PRESS ? wm::keyDown : wm::keyUp;
   const Message keyMessage{message, key, static_cast<std::intptr_t>(1 | (event->hardware_keycode << 16))};
-  if (PreTranslated(target, keyMessage) || !IsAlive(target) || target->widget == nullptr) return TRUE;
+  const WindowHandle targetHandle = HandleOf(target);
+  g_keyToNative = false;
+  for (WindowImpl* window = target; window != nullptr; window = window->parent) {
+    auto* dialog = window->isDialog ? dynamic_cast<Dialog*>(window->object) : nullptr;
+    if (dialog != nullptr && dialog->PreTranslateMessage(targetHandle, keyMessage)) {
+      const bool toNative = g_keyToNative && IsAlive(target) && target->widget != nullptr;
+      g_keyToNative = false;
+      return toNative ? FALSE : TRUE;
+    }
+    if (!IsAlive(target) || target->widget == nullptr) return TRUE;
+  }
+  if (target->kind == Kind::native) return FALSE;
   Deliver(*target, keyMessage.message, keyMessage.wParam, keyMessage.lParam);
   return TRUE;
+}
+
+// A native child took GTK's focus (a click into a page): it becomes the focus window.
+gboolean OnNativeFocusIn(GtkWidget*, GdkEventFocus*, WindowImpl* impl) {
+  if (impl->widget != nullptr && g_focus != impl) SetFocus(HandleOf(impl));
+  return FALSE;
 }
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, WindowImpl* impl) {
@@ -380,6 +412,19 @@ void Invalidate(WindowImpl& impl) {
   if (impl.widget != nullptr) gtk_widget_queue_draw(impl.widget);
 }
 
+void DeliverKey(WindowImpl& target, const Message& message) {
+  if (target.kind == Kind::native) {
+    g_keyToNative = true;
+    return;
+  }
+  Deliver(target, message.message, message.wParam, message.lParam);
+}
+
+bool IsInDialog(const WindowImpl& impl, const WindowImpl& dialog) {
+  if (&impl == &dialog) return true;
+  return (impl.kind == Kind::control || impl.kind == Kind::native) && impl.parent == &dialog;
+}
+
 void AttachWidget(Window& window, WindowImpl& impl, GtkWidget* widget) {
   impl.object = &window;
   impl.widget = widget;
@@ -406,6 +451,9 @@ void AttachWidget(Window& window, WindowImpl& impl, GtkWidget* widget) {
       break;
     case Kind::control:
       // Pointer input reaches controls through their top-level window (HitTest).
+      break;
+    case Kind::native:
+      g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnNativeFocusIn), &impl);
       break;
     case Kind::overlay:
       break;
@@ -810,6 +858,15 @@ WindowHandle SetFocus(WindowHandle window) {
   WindowImpl* impl = WindowImpl::Of(window);
   if (impl == previous) return detail::HandleOf(previous);
   detail::g_focus = impl;
+  // GTK's own focus goes with ours: into a native child, or out of one when one of our
+  // controls takes the keyboard.
+  if (impl != nullptr && impl->widget != nullptr) {
+    if (impl->kind == Kind::native) {
+      if (!gtk_widget_has_focus(impl->widget)) gtk_widget_grab_focus(impl->widget);
+    } else if (WindowImpl* top = detail::TopLevelOf(impl); top != nullptr && top->widget != nullptr) {
+      gtk_window_set_focus(GTK_WINDOW(top->widget), nullptr);
+    }
+  }
   if (previous != nullptr) detail::Deliver(*previous, wm::killFocus, reinterpret_cast<std::uintptr_t>(window));
   if (impl != nullptr && detail::g_focus == impl) {
     detail::Deliver(*impl, wm::setFocus, reinterpret_cast<std::uintptr_t>(detail::HandleOf(previous)));

@@ -5,7 +5,9 @@
 //   (a GtkFixed inside the owner's client area): the window system sees one window, so
 //   the pair moves, closes and minimises as one, and the owner composes both, making the
 //   popup's colour-keyed pixels see-through;
-// - a control is a GtkEventBox with an input-only window, drawn by its owner.
+// - a control is a GtkEventBox with an input-only window, drawn by its owner;
+// - a native child is another component's widget (the web view) in its parent's client
+//   area, drawn and given input by GTK itself.
 // Messages are delivered with the Windows numbers; the default processing of each is here.
 #include <cairo.h>
 #include <gtk/gtk.h>
@@ -20,7 +22,7 @@
 
 namespace platform::detail {
 
-enum class Kind { topLevel, overlay, control };
+enum class Kind { topLevel, overlay, control, native };
 
 struct WindowImpl {
   Window* object = nullptr;
@@ -99,6 +101,11 @@ void PlaceWindow(WindowImpl& impl, Rect rect, bool moveNative = true);
 void Invalidate(WindowImpl& impl);
 // Shows or hides.
 void SetVisible(WindowImpl& impl, bool visible);
+// Delivers a keyboard message to its target as the dialog's processing does; a native
+// child gets it from GTK once the key handler returns.
+void DeliverKey(WindowImpl& target, const Message& message);
+// Whether `impl` is `dialog` or one of its controls.
+bool IsInDialog(const WindowImpl& impl, const WindowImpl& dialog);
 
 // The client area of a new top-level window (client_area_gtk.cpp).
 GtkWidget* NewClientArea();

@@ -2,6 +2,7 @@
 // keyboard message is offered to the dialogs' pre-translation first.
 #include <windows.h>
 
+#include "platform/keyboard_host.h"
 #include "platform/win32/window_impl.h"
 
 namespace platform {
@@ -9,6 +10,17 @@ namespace detail {
 namespace {
 
 thread_local const MSG* g_queuedMessage = nullptr;
+constexpr wchar_t kKeyboardHostProperty[] = L"LauncherKeyboardHost";
+
+// The hosted control registered on the message's window or a window above it inside
+// `dialog`, which sees the message first.
+bool HostedControlTakes(HWND dialog, const MSG& message) {
+  for (HWND window = message.hwnd; window != nullptr && window != dialog; window = ::GetParent(window)) {
+    auto* host = static_cast<KeyboardHost*>(GetPropW(window, kKeyboardHostProperty));
+    if (host != nullptr) return host->TranslateAccelerator(&message);
+  }
+  return false;
+}
 
 // Everything reaches the dialog through its subclassed window procedure first; what it
 // leaves to the default processing ends here.
@@ -23,10 +35,12 @@ HWND CreateFromTemplate(Dialog& dialog) {
   return hwnd;
 }
 
-// Keyboard messages go to the pre-translation of their window's dialog and of each dialog
+// Keyboard and pointer messages go to the pre-translation of their window's dialog and of each dialog
 // above it (parents, then owners) until one takes them.
 bool PreTranslate(const MSG& message) {
-  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  const bool keyboard = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
+  const bool pointer = message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST;
+  if (!keyboard && !pointer) return false;
   g_queuedMessage = &message;
   bool taken = false;
   for (HWND window = message.hwnd; window != nullptr && !taken; window = ::GetParent(window)) {
@@ -104,9 +118,26 @@ void Dialog::EndDialog(int result) {
   }
 }
 
+// The dialog's processing: a hosted control inside it sees its keys first (Tab within a
+// page, Ctrl+C), then the dialog manager's.
 bool Dialog::PreTranslateMessage(WindowHandle, const Message&) {
   const MSG* queued = detail::CurrentQueuedMessage();
-  return queued != nullptr && Handle() != nullptr && IsDialogMessageW(Native(Handle()), const_cast<MSG*>(queued)) != 0;
+  if (queued == nullptr || Handle() == nullptr) return false;
+  // The dialog manager works on keys; pointer messages are dispatched as they are.
+  if (queued->message < WM_KEYFIRST || queued->message > WM_KEYLAST) return false;
+  const HWND dialog = Native(Handle());
+  if (queued->hwnd != dialog && IsChild(dialog, queued->hwnd) && detail::HostedControlTakes(dialog, *queued)) return true;
+  return IsDialogMessageW(dialog, const_cast<MSG*>(queued)) != 0;
+}
+
+void SetKeyboardHost(WindowHandle window, KeyboardHost* host) {
+  const HWND hwnd = Native(window);
+  if (hwnd == nullptr) return;
+  if (host != nullptr) {
+    SetPropW(hwnd, detail::kKeyboardHostProperty, host);
+  } else {
+    RemovePropW(hwnd, detail::kKeyboardHostProperty);
+  }
 }
 
 }  // namespace platform

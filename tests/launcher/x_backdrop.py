@@ -7,7 +7,8 @@ window-manager check on this window, so that GTK believes it).
     x_backdrop.py COLOUR_HEX LOG WORKAREA_X,Y,WIDTH,HEIGHT
 
 Writes "ready" to LOG once the window is mapped, then "press X Y" (root coordinates) per
-press. Runs until killed. Uses Xlib only (ctypes), no toolkit."""
+press, and "iconify WINDOW" (decimal X id) for each request of a window to be minimised
+(the message a window manager would act on). Runs until killed. Uses Xlib only (ctypes), no toolkit."""
 import ctypes
 import sys
 
@@ -34,6 +35,9 @@ xlib.XFlush.argtypes = [ctypes.c_void_p]
 
 BUTTON_PRESS = 4
 MAP_NOTIFY = 19
+CLIENT_MESSAGE = 33
+ICONIC_STATE = 3
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
 BUTTON_PRESS_MASK = 1 << 2
 STRUCTURE_NOTIFY_MASK = 1 << 17
 PROP_MODE_REPLACE = 0
@@ -47,8 +51,20 @@ class ButtonEvent(ctypes.Structure):
                 ("button", ctypes.c_uint), ("same_screen", ctypes.c_int)]
 
 
+class MapEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong), ("window", ctypes.c_ulong)]
+
+
+class ClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
 class Event(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("button", ButtonEvent), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("type", ctypes.c_int), ("button", ButtonEvent), ("map", MapEvent),
+                ("client", ClientMessageEvent), ("pad", ctypes.c_long * 24)]
 
 
 def set_longs(display, window, name, kind, values):
@@ -77,6 +93,9 @@ def main(colour, log_path, workarea):
     set_longs(display, root, b"_NET_NUMBER_OF_DESKTOPS", b"CARDINAL", [1])
     set_longs(display, root, b"_NET_CURRENT_DESKTOP", b"CARDINAL", [0])
     set_longs(display, root, b"_NET_WORKAREA", b"CARDINAL", workarea)
+    # Requests to root such as a window asking to be minimised.
+    xlib.XSelectInput(display, root, SUBSTRUCTURE_NOTIFY_MASK)
+    change_state = atom(b"WM_CHANGE_STATE")
     xlib.XMapWindow(display, window)
     xlib.XFlush(display)
 
@@ -84,8 +103,11 @@ def main(colour, log_path, workarea):
     with open(log_path, "a", buffering=1) as log:
         while True:
             xlib.XNextEvent(display, ctypes.byref(event))
-            if event.type == MAP_NOTIFY:
+            if event.type == MAP_NOTIFY and event.map.window == window:
                 log.write("ready\n")
+            elif event.type == CLIENT_MESSAGE and event.client.message_type == change_state and \
+                    event.client.data[0] == ICONIC_STATE:
+                log.write("iconify %d\n" % event.client.window)
             elif event.type == BUTTON_PRESS:
                 log.write("press %d %d\n" % (event.button.x_root, event.button.y_root))
 

@@ -1,0 +1,21 @@
+#include "launcher/close_confirmation.h"
+
+#include "platform/files.h"
+#include "platform/message_box.h"
+
+namespace launcher {
+
+std::string ConfirmationCaption(const std::string& initname, const std::string& executablePath) {
+  if (!initname.empty()) return initname;
+  std::string name = platform::FileNameOf(executablePath);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return name;
+}
+
+bool ConfirmClose(platform::WindowHandle owner, const std::string& text, const std::string& initname) {
+  const std::string caption = ConfirmationCaption(initname, platform::ExecutablePath());
+  return platform::ShowMessageBox(owner, text, caption, kConfirmationType) == platform::kIdOk;
+}
+
+}  // namespace launcher

@@ -1,0 +1,321 @@
+#!/usr/bin/python3
+"""The Linux program's launcher as a player meets it, on products of the test's own: a
+private virtual display with a compositing manager and a coloured backdrop (which also
+publishes the work area and records requests to minimise), pages served from loopback that
+report what happens in them, clicks and keys with xdotool, screenshots probed at known
+pixels, and the confirmation read through the accessibility tree.
+
+    launcher_window_test.py PROGRAM [--shots DIR]
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
+
+import display  # noqa: E402
+import test_product  # noqa: E402
+from page_server import PageServer  # noqa: E402
+from x_display import VirtualDisplay, wait_until  # noqa: E402
+
+ARGS = None
+WAIT = 30
+BACKDROP_RGB = (0, 0, 255)
+WORKAREA = (40, 30, 1000, 700)
+HEADER = "client://loadgame|"
+HTML_AREA = (20, 20, 300, 200)  # x, y, width, height on the skin
+LOGIN_RGB = (30, 110, 60)
+CENTER_RGB = (10, 200, 120)
+GAME_RGB = (120, 30, 90)
+
+
+def page(background, start_href="#", auto_click_after=None, label="page"):
+    """A page filling its area in one colour, with a text field and a start link, that
+    reports its loading, its field's value and the keys it receives."""
+    auto = ""
+    if auto_click_after is not None:
+        auto = "setTimeout(function(){document.getElementById('start').click();}, %d);" % auto_click_after
+    return """<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; height: 100%%; overflow: hidden; background: rgb%s; }
+input { position: absolute; left: 10px; top: 10px; width: 200px; height: 24px; }
+a { position: absolute; left: 10px; top: 60px; width: 120px; height: 30px; background: #fff; }
+</style></head><body><input id="field"><a id="start" href="%s">start</a><script>
+function report(q) { fetch('/report?from=%s&' + q).catch(function(){}); }
+var field = document.getElementById('field');
+field.addEventListener('input', function() { report('value=' + encodeURIComponent(field.value)); });
+document.addEventListener('keydown', function(e) { report('key=' + encodeURIComponent(e.key)); });
+window.addEventListener('load', function() {
+  report('loaded=1&w=' + innerWidth + '&h=' + innerHeight + '&q=' + encodeURIComponent(location.search)); %s });
+</script></body></html>""" % (str(background), start_href, label, auto)
+
+
+def html_link(url, rect=HTML_AREA):
+    x, y, width, height = rect
+    return {"type": 4, "url": url, "x": x, "y": y, "width": width, "height": height}
+
+
+def button_link(x, y, link_type, url=None):
+    link = {"type": link_type, "x": x, "y": y, "width": 1, "height": 1}
+    if url is not None:
+        link["url"] = url
+    return link
+
+
+def read(path):
+    with open(path) as text:
+        return text.read()
+
+
+def close_to(actual, expected, tolerance=4):
+    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
+
+
+class Launcher(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.display = VirtualDisplay(compositor=True)
+        cls.display.start()
+        cls.work = tempfile.TemporaryDirectory()
+        log = os.path.join(cls.work.name, "backdrop.log")
+        cls.backdrop_log = log
+        cls.backdrop = subprocess.Popen(
+            [sys.executable, os.path.join(HERE, "..", "launcher", "x_backdrop.py"), "%02x%02x%02x" % BACKDROP_RGB, log,
+             ",".join(str(v) for v in WORKAREA)], env=cls.display.environment())
+        wait_until(lambda: os.path.exists(log) and "ready" in read(log), WAIT, "the backdrop")
+        cls.server = PageServer().__enter__()
+        cls.server.pages["/game"] = page(GAME_RGB, label="game")
+        cls.count = 0
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+        cls.backdrop.terminate()
+        cls.backdrop.wait()
+        cls.display.stop()
+        cls.work.cleanup()
+
+    def setUp(self):
+        self.server.reset()
+        self.processes = []
+
+    def tearDown(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+    # The product and the program.
+    def start(self, links, buttons=None, **global_values):
+        Launcher.count += 1
+        title = "launcher-test-%d" % Launcher.count
+        values = {"title": title, "gameheader": HEADER, "loginCenterColor": test_product.colorref(CENTER_RGB)}
+        values.update(global_values)
+        directory = os.path.join(self.work.name, title)
+        os.makedirs(directory)
+        product = os.path.join(directory, "launcher")
+        test_product.write(ARGS.program, product, values, links, buttons)
+        env = self.display.environment()
+        env.update(display.gui_environment())
+        env["DISPLAY"] = self.display.name
+        process = subprocess.Popen([product], cwd=directory, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process, title
+
+    def skin_window(self, title, visible=True):
+        def find():
+            args = ["search", "--onlyvisible", "--name", "^%s$" % title] if visible else ["search", "--name",
+                                                                                           "^%s$" % title]
+            out = self.display.run("xdotool", *args, check=False).split()
+            for window in out:
+                geometry = self.display.geometry(int(window))
+                if geometry[2:] == test_product.SKIN_SIZE:
+                    return int(window), geometry
+            return None
+        return wait_until(find, WAIT, "the launcher window %s" % title)
+
+    def skin_gone(self, title):
+        out = self.display.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % title, check=False).split()
+        return all(self.display.geometry(int(w))[2:] != test_product.SKIN_SIZE for w in out)
+
+    def shot(self, name):
+        save = os.path.join(ARGS.shots, name + ".png") if ARGS.shots else None
+        return self.display.screenshot(save)
+
+    def click(self, x, y):
+        self.display.xdotool("mousemove", x, y)
+        self.display.xdotool("click", "1")
+
+    def wait_pixel(self, x, y, rgb, what, name):
+        def probe():
+            return close_to(self.shot(name).pixel(x, y), rgb)
+        wait_until(probe, WAIT, what, interval=0.3)
+
+    # The tests.
+    def test_a_player_uses_the_launcher(self):
+        from atspi_dialog import find_message_box
+        self.server.pages["/login"] = page(LOGIN_RGB, label="login")
+        self.server.hold("/login")
+        links = [html_link(self.server.url("/login")), button_link(340, 20, 1, "launchertest:unused"),
+                 button_link(420, 20, 2), button_link(470, 20, 3)]
+        buttons = {2: ((250, 200, 0), (0, 0, 0), 60, 30), 3: ((0, 220, 220), (0, 0, 0), 30, 30),
+                   4: ((220, 0, 220), (0, 0, 0), 30, 30)}
+        process, title = self.start(links, buttons, initname="测试游戏", closeMsg="确定要退出吗？")
+        window, (left, top, width, height) = self.skin_window(title)
+
+        # Centred on the work area.
+        self.assertEqual((left, top), (WORKAREA[0] + (WORKAREA[2] - width) // 2,
+                                       WORKAREA[1] + (WORKAREA[3] - height) // 2))
+        # Before its page has come: the html rectangle in the background colour, the skin
+        # and its half-transparent band blended over the backdrop, the buttons' pictures.
+        area_x, area_y = left + HTML_AREA[0] + HTML_AREA[2] // 2, top + HTML_AREA[1] + HTML_AREA[3] - 10
+        self.wait_pixel(area_x, area_y, CENTER_RGB, "the html rectangle's colour", "launcher-before-pages")
+        screen = self.shot("launcher-before-pages")
+        self.assertTrue(close_to(screen.pixel(left + 500, top + 200), test_product.SKIN_RGB))
+        red, green, blue, alpha = test_product.HALF_RGBA
+        blended = tuple(round(c * alpha / 255 + b * (255 - alpha) / 255) for c, b in zip((red, green, blue),
+                                                                                          BACKDROP_RGB))
+        self.assertTrue(close_to(screen.pixel(left + 300, top + 380), blended), screen.pixel(left + 300, top + 380))
+        for x, rgb in ((345, (250, 200, 0)), (425, (0, 220, 220)), (475, (220, 0, 220))):
+            self.assertTrue(close_to(screen.pixel(left + x, top + 25), rgb), (x, screen.pixel(left + x, top + 25)))
+
+        # The page comes and is revealed.
+        self.server.release("/login")
+        self.server.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the page loading")
+        self.wait_pixel(area_x, area_y, LOGIN_RGB, "the page shown", "launcher-with-pages")
+
+        # Typing into the page's field reaches the page; Enter and Escape close nothing.
+        self.click(left + HTML_AREA[0] + 40, top + HTML_AREA[1] + 22)
+        self.display.xdotool("type", "--delay", "50", "Abc 12")
+        self.display.xdotool("key", "BackSpace")
+        self.server.wait_report(lambda r: r.get("value") == "Abc 1", WAIT, "the typed text")
+        for key in ("Return", "Escape"):
+            self.display.xdotool("key", key)
+            self.server.wait_report(lambda r, key=key: r.get("key") == {"Return": "Enter"}.get(key, key), WAIT, key)
+        time.sleep(0.5)
+        self.assertIsNone(process.poll(), "Enter or Escape ended the launcher")
+
+        # Minimise asks the window system to minimise the launcher.
+        self.click(left + 425, top + 25)
+        wait_until(lambda: "iconify %d" % window in read(self.backdrop_log), WAIT, "a request to minimise")
+
+        # Close: Cancel keeps the launcher, OK ends the program with no game window.
+        self.click(left + 475, top + 25)
+        box = find_message_box(process.pid, "测试游戏", WAIT)
+        self.assertIsNotNone(box, "no confirmation")
+        self.assertEqual(box.text(), "确定要退出吗？")
+        self.assertEqual(box.buttons(), ["确定", "取消"])
+        self.shot("launcher-close-confirmation")
+        box.press("取消")
+        time.sleep(1)
+        self.assertIsNone(process.poll())
+        self.skin_window(title)
+        self.click(left + 475, top + 25)
+        box = find_message_box(process.pid, "测试游戏", WAIT)
+        self.assertIsNotNone(box)
+        box.press("确定")
+        self.assertEqual(process.wait(WAIT), 0)
+        self.assertFalse(any(r.startswith("/game") for r in self.server.requests))
+
+    def test_the_start_link_opens_the_game_window(self):
+        self.server.pages["/login"] = page(LOGIN_RGB, HEADER + self.server.url("/game?from=launcher"), label="login")
+        process, title = self.start([html_link(self.server.url("/login"))])
+        _, (left, top, _, _) = self.skin_window(title)
+        self.server.wait_report(lambda r: r.get("from") == "login" and r.get("loaded") == "1", WAIT, "the login page")
+        self.wait_pixel(left + 100, top + 200, LOGIN_RGB, "the page shown", "start-launcher")
+        self.click(left + HTML_AREA[0] + 40, top + HTML_AREA[1] + 70)
+        report = self.server.wait_report(lambda r: r.get("from") == "game" and int(r.get("w", 0)) > 600, WAIT,
+                                         "the game page in the game window")
+        self.assertEqual(report["q"], "?from=launcher")
+        wait_until(lambda: self.skin_gone(title), WAIT, "the launcher to close")
+        self.shot("start-game-window")
+        self.assertIsNone(process.poll(), "the game window must stay open")
+
+    def test_edge_cases_of_links_and_game_start(self):
+        """Each case: links (with their pages), pictures, and what the player sees."""
+        from atspi_dialog import find_message_box
+        url = self.server.url
+        self.server.pages.update({
+            "/a": page(LOGIN_RGB, HEADER, auto_click_after=300, label="a"),
+            "/b": page(LOGIN_RGB, url("/game?x=" + HEADER + "y"), auto_click_after=300, label="b"),
+            "/first": page(LOGIN_RGB, HEADER + url("/game?from=first"), auto_click_after=3000, label="first"),
+            "/second": page((90, 90, 90), HEADER + url("/game?from=second"), auto_click_after=100, label="second"),
+            "/plain": page(LOGIN_RGB, label="plain"),
+        })
+        yellow, cyan = ((250, 200, 0), (0, 0, 0), 40, 30), ((0, 220, 220), (0, 0, 0), 40, 30)
+        second_area = (320, 120, 200, 150)
+
+        def header_alone(process, title):
+            self.assertEqual(process.wait(WAIT), 0)
+            self.assertFalse(any(r.startswith("/game") for r in self.server.requests))
+
+        def game_opened_on(query):
+            def check(process, title):
+                report = self.server.wait_report(lambda r: r.get("from") == "game" and int(r.get("w", 0)) > 600,
+                                                 WAIT, "the game window")
+                self.assertEqual(report["q"], query)
+                self.assertFalse(any(r.startswith("/game?from=second") for r in self.server.requests))
+            return check
+
+        def button_pictures(*expected):
+            def check(process, title):
+                _, (left, top, _, _) = self.skin_window(title)
+                self.server.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the page")
+                time.sleep(0.5)
+                screen = self.shot("edge-" + title)
+                for (x, y), rgb in expected:
+                    self.assertTrue(close_to(screen.pixel(left + x, top + y), rgb),
+                                    ((x, y), screen.pixel(left + x, top + y), rgb))
+            return check
+
+        def after_message(text, then):
+            def check(process, title):
+                box = find_message_box(process.pid, "启动失败", WAIT)
+                self.assertIsNotNone(box, "no message")
+                self.assertEqual(box.text(), text)
+                box.press("确定")
+                then(process, title)
+            return check
+
+        built_until_link2 = button_pictures(((345, 25), yellow[0]), ((445, 25), test_product.SKIN_RGB))
+        four_links = [html_link(url("/plain")), button_link(340, 20, 1), button_link(400, 80, 1),
+                      button_link(440, 20, 1)]
+        cases = [
+            ("header alone", [html_link(url("/a"))], {}, header_alone),
+            ("header not at the start", [html_link(url("/b"))], {}, game_opened_on("?x=" + HEADER + "y")),
+            ("only the first html area starts the game",
+             [html_link(url("/first")), html_link(url("/second"), second_area)], {}, game_opened_on("?from=first")),
+            ("pictures numbered by link position", [html_link(url("/plain")), button_link(340, 20, 1)], {2: yellow},
+             button_pictures(((345, 25), yellow[0]))),
+            ("a link of an unknown type is skipped",
+             [html_link(url("/plain")), button_link(340, 20, 7), button_link(440, 20, 1)], {2: yellow, 3: cyan},
+             button_pictures(((345, 25), test_product.SKIN_RGB), ((445, 25), cyan[0]))),
+            ("a missing picture stops the building", four_links, {2: yellow, 3: None, 4: cyan},
+             after_message("读取图片失败", built_until_link2)),
+            ("an undecodable picture stops the building silently", four_links,
+             {2: yellow, 3: b"not a picture", 4: cyan}, built_until_link2),
+        ]
+        for name, links, buttons, check in cases:
+            with self.subTest(name):
+                self.server.reset()
+                process, title = self.start(links, buttons)
+                check(process, title)
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("--shots")
+    ARGS, rest = parser.parse_known_args()
+    ARGS.program = os.path.abspath(ARGS.program)
+    display.reexec_in_session_bus()
+    unittest.main(argv=[sys.argv[0]] + rest)
