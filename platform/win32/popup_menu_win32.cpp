@@ -21,8 +21,14 @@ bool PopupMenu::Append(int id, const std::string& text) {
 }
 
 bool PopupMenu::Track(WindowHandle owner, Point screen) {
-  return native_->menu != nullptr &&
-         TrackPopupMenu(native_->menu, 0, screen.x, screen.y, 0, reinterpret_cast<HWND>(owner), nullptr) != 0;
+  if (native_->menu == nullptr) return false;
+  const HWND window = reinterpret_cast<HWND>(owner);
+  // The owner comes to the foreground first (the menu of a hidden window's notification
+  // icon closes when the user clicks elsewhere only then), and gets a message after it.
+  SetForegroundWindow(window);
+  const BOOL shown = TrackPopupMenu(native_->menu, 0, screen.x, screen.y, 0, window, nullptr);
+  PostMessageW(window, WM_NULL, 0, 0);
+  return shown != 0;
 }
 
 }  // namespace platform
