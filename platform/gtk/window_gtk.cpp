@@ -145,28 +145,16 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, WindowImpl* top) {
   return TRUE;
 }
 
-// Right-button events for a widget of another toolkit inside one of our windows (a web
-// view) are offered to the dialogs' pre-translation first, as the system's modal loop offers
-// the messages of every window in a dialog; a dialog that takes one keeps it from the
-// widget.
-gboolean OnCapturedEvent(GtkWidget* widget, GdkEvent* event, WindowImpl* top) {
-  if (top->widget == nullptr || (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE)) return FALSE;
-  if (event->button.button != 3) return FALSE;
-  GtkWidget* eventWidget = gtk_get_event_widget(event);
-  if (eventWidget == nullptr || eventWidget == widget) return FALSE;
-  // The nearest of our windows that holds the widget.
-  WindowImpl* owner = nullptr;
-  for (GtkWidget* ancestor = eventWidget; ancestor != nullptr && owner == nullptr;
-       ancestor = gtk_widget_get_parent(ancestor)) {
-    WindowImpl* impl = WindowImpl::Of(reinterpret_cast<WindowHandle>(ancestor));
-    if (impl != nullptr && impl->widget != nullptr && impl->kind != Kind::control) owner = impl;
-  }
-  if (owner == nullptr) return FALSE;
+// Right-button events of a native child (a web view) are offered to the dialogs'
+// pre-translation first, as the system's modal loop offers the messages of every window in
+// a dialog; a dialog that takes one keeps it from the widget.
+gboolean OnNativeButton(GtkWidget*, GdkEventButton* event, WindowImpl* impl) {
+  if (impl->widget == nullptr || event->button != 3) return FALSE;
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return FALSE;
   const bool press = event->type == GDK_BUTTON_PRESS;
-  const Point client = ClientPoint(*owner, event->button.x_root, event->button.y_root);
-  const unsigned flags = press ? KeyFlags(event->button.state) | mk::rightButton
-                               : KeyFlags(event->button.state) & ~mk::rightButton;
-  return PreTranslated(owner, Message{press ? wm::rightButtonDown : wm::rightButtonUp, flags, PointLParam(client)})
+  const Point client = ClientPoint(*impl, event->x_root, event->y_root);
+  const unsigned flags = press ? KeyFlags(event->state) | mk::rightButton : KeyFlags(event->state) & ~mk::rightButton;
+  return PreTranslated(impl, Message{press ? wm::rightButtonDown : wm::rightButtonUp, flags, PointLParam(client)})
              ? TRUE
              : FALSE;
 }
@@ -446,7 +434,6 @@ void AttachWidget(Window& window, WindowImpl& impl, GtkWidget* widget) {
       g_signal_connect(widget, "delete-event", G_CALLBACK(OnDelete), &impl);
       g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusOut), &impl);
       g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnFocusIn), &impl);
-      g_signal_connect(widget, "captured-event", G_CALLBACK(OnCapturedEvent), &impl);
       g_topLevels.push_back(&impl);
       break;
     case Kind::control:
@@ -454,6 +441,8 @@ void AttachWidget(Window& window, WindowImpl& impl, GtkWidget* widget) {
       break;
     case Kind::native:
       g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnNativeFocusIn), &impl);
+      g_signal_connect(widget, "button-press-event", G_CALLBACK(OnNativeButton), &impl);
+      g_signal_connect(widget, "button-release-event", G_CALLBACK(OnNativeButton), &impl);
       break;
     case Kind::overlay:
       break;
