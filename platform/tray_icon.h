@@ -25,7 +25,7 @@ class TrayIcon {
   void Remove();
   bool IsAdded() const;
   // Whether a notification area shows the icon. Windows: always, once added. GTK: whether a
-  // tray has embedded it (there may be none; the answer can come a moment after Add).
+  // tray has embedded it (there may be none; where one runs, Add waits a moment for it).
   bool IsEmbedded() const;
 
  private:

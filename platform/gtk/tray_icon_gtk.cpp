@@ -1,6 +1,10 @@
 // The notification-area icon on GTK: a GtkStatusIcon (XEmbed system trays). Its title is
 // the tip as well, so the window system (and tests) can name the icon's window.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+
+#include <string>
 
 #include "platform/messages.h"
 #include "platform/tray_icon.h"
@@ -25,6 +29,19 @@ struct TrayIcon::Native {
   }
 };
 
+namespace {
+
+// Whether a system tray runs on the icon's screen (the owner of its manager selection).
+bool TrayManagerRunning() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;
+  Display* x = GDK_DISPLAY_XDISPLAY(display);
+  const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(DefaultScreen(x));
+  return XGetSelectionOwner(x, XInternAtom(x, name.c_str(), False)) != None;
+}
+
+}  // namespace
+
 TrayIcon::TrayIcon() : native_(std::make_unique<Native>()) {}
 TrayIcon::~TrayIcon() { Remove(); }
 
@@ -41,6 +58,14 @@ bool TrayIcon::Add(WindowHandle owner, unsigned id, unsigned callbackMessage, Ic
   g_signal_connect(native.icon, "activate", G_CALLBACK(Native::OnActivate), &native);
   g_signal_connect(native.icon, "popup-menu", G_CALLBACK(Native::OnPopupMenu), &native);
   gtk_status_icon_set_visible(native.icon, TRUE);
+  // A tray that runs takes the icon after a round trip or two: wait for it (a moment at
+  // most), so that whoever asks next learns whether the icon shows.
+  if (TrayManagerRunning()) {
+    const gint64 deadline = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
+    while (!gtk_status_icon_is_embedded(native.icon) && g_get_monotonic_time() < deadline) {
+      if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(10000);
+    }
+  }
   return true;
 }
 
