@@ -179,6 +179,12 @@ class GameWindow(unittest.TestCase):
         time.sleep(0.5)
 
     def key(self, name):
+        # Without a window manager the keyboard follows the pointer: onto the window first.
+        window = self.find_window()
+        if window is not None:
+            left, top, width, height = self.display.geometry(window)
+            self.display.xdotool("mousemove", left + width // 2, top + height // 2)
+            time.sleep(0.1)
         self.display.xdotool("key", name)
 
     def caption_button(self, offset):
