@@ -80,7 +80,7 @@ std::wstring Wide(const char* utf8) {
 
 TEST(DialogResources, MatchTheTemplatesOfTheGtkBuild) {
   const auto templates = app::LauncherDialogTemplates();
-  ASSERT_EQ(templates.size(), 2u);
+  ASSERT_EQ(templates.size(), 3u);
   for (const platform::DialogTemplate& expected : templates) {
     SCOPED_TRACE(expected.id);
     ParsedTemplate actual;
