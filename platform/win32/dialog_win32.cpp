@@ -54,6 +54,24 @@ bool PreTranslate(const MSG& message) {
   return taken;
 }
 
+// Owned windows stay above their owner. Wine can map a window shown after the windows it
+// owns on top of them in the window system while keeping its own order unchanged (so a
+// plain raise does nothing there): once the owner is on screen, each is shown again, which
+// maps it on top.
+void RaiseOwnedWindows(HWND owner) {
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM ownerParam) -> BOOL {
+        if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(ownerParam) && IsWindowVisible(window)) {
+          SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_HIDEWINDOW);
+          SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(owner));
+}
+
 }  // namespace
 
 const MSG* CurrentQueuedMessage() { return g_queuedMessage; }
@@ -77,7 +95,13 @@ int Dialog::DoModal() {
     if (owner != nullptr) EnableWindow(owner, FALSE);
     ::ShowWindow(hwnd, SW_SHOW);
     MSG message{};
+    bool ownedRaised = false;
     while (!ended_ && ::IsWindow(hwnd)) {
+      // Once the window has been shown and painted (the queue is idle for the first time).
+      if (!ownedRaised && !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+        ownedRaised = true;
+        detail::RaiseOwnedWindows(hwnd);
+      }
       const BOOL got = GetMessageW(&message, nullptr, 0, 0);
       if (got == 0) {
         // The program is quitting: end the run and leave the request for the outer loop.

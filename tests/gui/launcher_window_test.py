@@ -134,7 +134,10 @@ class Launcher(unittest.TestCase):
                                                                                            "^%s$" % title]
             out = self.display.run("xdotool", *args, check=False).split()
             for window in out:
-                geometry = self.display.geometry(int(window))
+                try:
+                    geometry = self.display.geometry(int(window))
+                except subprocess.CalledProcessError:  # gone since the search
+                    continue
                 if geometry[2:] == test_product.SKIN_SIZE:
                     return int(window), geometry
             return None

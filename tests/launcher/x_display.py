@@ -105,10 +105,26 @@ class VirtualDisplay:
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number.decode().strip()
         if self.compositor:
-            self.processes.append(subprocess.Popen(["xcompmgr"], env=self.environment(), stdout=subprocess.DEVNULL,
-                                                   stderr=subprocess.DEVNULL))
+            # On a busy machine the compositing manager now and then fails to take the
+            # display at its first start: it is started again when it has gone.
             xlib = _Xlib()
-            wait_until(lambda: xlib.compositor_running(self.name), 20, "the compositing manager")
+            for attempt in range(3):
+                manager = subprocess.Popen(["xcompmgr"], env=self.environment(), stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+                self.processes.append(manager)
+                try:
+                    wait_until(lambda: xlib.compositor_running(self.name) or manager.poll() is not None, 30,
+                               "the compositing manager")
+                except AssertionError:
+                    if attempt == 2:
+                        raise
+                if xlib.compositor_running(self.name):
+                    break
+                if manager.poll() is None:
+                    manager.terminate()
+                    manager.wait()
+            else:
+                raise AssertionError("the compositing manager did not start")
 
     def stop(self):
         for process in reversed(self.processes):

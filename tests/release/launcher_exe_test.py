@@ -6,6 +6,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 from pe_file import MACHINE_I386, MAGIC_PE32, SUBSYSTEM_GUI, PeFile
@@ -59,12 +60,24 @@ class LauncherExe(unittest.TestCase):
 
     def test_signed_64_bit_build_starts_under_wine(self):
         # The same sources for 64-bit Windows run here: packed and signed, the program opens
-        # its package and parses it without any message box (which would keep it waiting).
+        # its package, parses it without any message box and shows the demo's launcher,
+        # whose skin window carries the product's title.
         with tempfile.TemporaryDirectory() as work:
             signed = self.pack_and_sign(work, ARGS["exe64"])
-            run = subprocess.run([ARGS["wine_run"], signed], cwd=work, timeout=120,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.assertEqual(run.returncode, 0)
+            program = subprocess.Popen([ARGS["wine_run"], signed], cwd=work, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            try:
+                deadline = time.monotonic() + 120
+                shown = False
+                while not shown and time.monotonic() < deadline and program.poll() is None:
+                    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^九霄仙域$"],
+                                           capture_output=True)
+                    shown = found.returncode == 0 and found.stdout.strip() != b""
+                    time.sleep(0.5)
+                self.assertTrue(shown, "no launcher window (status %r)" % program.poll())
+            finally:
+                program.kill()
+                program.wait()
 
 
 if __name__ == "__main__":
