@@ -1,11 +1,18 @@
 #include <windows.h>
 
+#include <cstddef>
+
 #include "platform/window_state.h"
 
 namespace platform {
 namespace {
 
 HWND Native(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+
+// wm::sizing hands the system's RECT over as our Rect.
+static_assert(sizeof(Rect) == sizeof(RECT) && offsetof(Rect, left) == offsetof(RECT, left) &&
+              offsetof(Rect, top) == offsetof(RECT, top) && offsetof(Rect, right) == offsetof(RECT, right) &&
+              offsetof(Rect, bottom) == offsetof(RECT, bottom));
 
 // The system keeps a placement's rectangle in the coordinates of the work area of the
 // window's monitor (for windows without the tool-window style); ours are screen ones.
@@ -31,6 +38,13 @@ bool GetWindowPlacement(WindowHandle window, WindowPlacement& placement) {
   const RECT& normal = native.rcNormalPosition;
   placement.normalPosition = {normal.left + origin.x, normal.top + origin.y, normal.right + origin.x,
                               normal.bottom + origin.y};
+  // A window shown normally is where its rectangle is: read it directly, whichever
+  // coordinates the system's placement uses (Wine keeps screen ones).
+  if (!::IsIconic(Native(window)) && !::IsZoomed(Native(window))) {
+    RECT rect{};
+    ::GetWindowRect(Native(window), &rect);
+    placement.normalPosition = {rect.left, rect.top, rect.right, rect.bottom};
+  }
   return true;
 }
 
@@ -45,7 +59,14 @@ bool SetWindowPlacement(WindowHandle window, const WindowPlacement& placement) {
   const Rect& normal = placement.normalPosition;
   native.rcNormalPosition = {normal.left - origin.x, normal.top - origin.y, normal.right - origin.x,
                              normal.bottom - origin.y};
-  return ::SetWindowPlacement(Native(window), &native) != 0;
+  if (!::SetWindowPlacement(Native(window), &native)) return false;
+  // Shown normally: exactly at the rectangle, whichever coordinates the system took it in.
+  if (placement.showCommand == sw::showNormal || placement.showCommand == sw::show ||
+      placement.showCommand == sw::restore || placement.showCommand == sw::showNoActivate) {
+    ::SetWindowPos(Native(window), nullptr, normal.left, normal.top, normal.Width(), normal.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return true;
 }
 
 bool IsIconic(WindowHandle window) { return ::IsIconic(Native(window)) != 0; }
