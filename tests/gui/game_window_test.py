@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
 import display  # noqa: E402
 import test_product  # noqa: E402
 from page_server import PageServer  # noqa: E402
+from x_cursor import cursor_picture  # noqa: E402
 from x_display import VirtualDisplay, wait_until  # noqa: E402
 
 ARGS = None
@@ -178,14 +179,27 @@ class GameWindow(unittest.TestCase):
         self.display.xdotool("mouseup", 1)
         time.sleep(0.5)
 
+    def cursor_at(self, x, y):
+        self.display.xdotool("mousemove", x, y)
+        time.sleep(0.3)
+        self.display.xdotool("mousemove", x + 1, y)
+        self.display.xdotool("mousemove", x, y)
+        time.sleep(0.3)
+        return cursor_picture(self.display.name)
+
     def key(self, name):
-        # Without a window manager the keyboard follows the pointer: onto the window first.
+        # The window is given the keyboard, as a window manager would on activating it (the
+        # pointer goes there too, which the keyboard follows without one).
         window = self.find_window()
         if window is not None:
             left, top, width, height = self.display.geometry(window)
             self.display.xdotool("mousemove", left + width // 2, top + height // 2)
-            time.sleep(0.1)
+            self.display.set_focus(window)
+            time.sleep(0.2)
         self.display.xdotool("key", name)
+        if window is not None:
+            time.sleep(0.2)
+            self.display.set_focus(None)
 
     def caption_button(self, offset):
         left, top, width, _ = self.geometry()
@@ -195,6 +209,8 @@ class GameWindow(unittest.TestCase):
     def message_box(self):
         from atspi_dialog import find_message_box
         box = find_message_box(self.process.pid, INITNAME, WAIT)
+        if box is None:
+            self.shot("game-no-confirmation")
         self.assertIsNotNone(box, "the confirmation")
         return box
 
@@ -240,7 +256,8 @@ class GameWindow(unittest.TestCase):
         self.server.wait_report(lambda r: r.get("notify") == "3" and r.get("text") == point, WAIT, "notification 3")
         self.assertEqual(accessible_nodes(process.pid, "menu"), [])
 
-        # Maximised: the caption strip does not drag.
+        # Maximised: no sizing arrows on the edges, and the caption strip does not drag.
+        self.assertEqual(self.cursor_at(left + width // 2, top + height - 2), self.cursor_at(left + 300, top + 15))
         self.drag((left + 300, top + 15), (left + 340, top + 45))
         self.assertEqual(self.geometry(), WORKAREA)
 
@@ -266,6 +283,19 @@ class GameWindow(unittest.TestCase):
                             ((sx, sy), screen.pixel(sx, sy), style_pixel(px, py)))
         # The page inside the borders.
         self.assertTrue(close_to(screen.pixel(rx + BORDER + 2, ry + CAPTION + 3), PAGE_RGB))
+
+        # Pointer shapes by hit code: one sizing arrow per direction, the arrow on the caption
+        # strip.
+        shapes = {name: self.cursor_at(*point) for name, point in (
+            ("left", (rx + 2, ry + rh // 2)), ("right", (rx + rw - 2, ry + rh // 2)),
+            ("bottom", (rx + rw // 2, ry + rh - 2)), ("bottom-right", (rx + rw - 2, ry + rh - 2)),
+            ("top-left", (rx + 2, ry + 2)), ("bottom-left", (rx + 2, ry + rh - 2)),
+            ("top-right", (rx + rw - 2, ry + 2)), ("caption", (rx + 300, ry + 15)))}
+        self.assertEqual(shapes["left"], shapes["right"])
+        self.assertEqual(shapes["top-left"], shapes["bottom-right"])
+        self.assertEqual(shapes["bottom-left"], shapes["top-right"])
+        distinct = [shapes[name] for name in ("caption", "left", "bottom", "top-left", "bottom-left")]
+        self.assertEqual(len(set(distinct)), len(distinct), shapes)
 
         # Dragging by the caption strip moves the window; a drag from below it does not.
         self.drag((rx + 200, ry + 15), (rx + 240, ry + 45))
