@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
 
 import display  # noqa: E402
 import test_product  # noqa: E402
+from raw_package import write_product  # noqa: E402,F401
 from page_server import PageServer  # noqa: E402
 from x_cursor import cursor_picture  # noqa: E402
 from x_display import VirtualDisplay, wait_until  # noqa: E402
@@ -73,13 +74,20 @@ def style_pixel(x, y):
     return tuple(out[:3])
 
 
-def accessible_nodes(pid, role):
-    import pyatspi
+def menu_items(pid):
+    """The entries of the menus the process shows, read through the accessibility tree of
+    its windows other than its main frame (whose page would take long to walk)."""
     from atspi_dialog import _application, _walk
     app = _application(pid)
     if app is None:
         return []
-    return [node for node in _walk(app) if node.getRoleName() == role]
+    items = []
+    for index in range(app.childCount):
+        window = app.getChildAtIndex(index)
+        if window is None or window.getRoleName() == "frame":
+            continue
+        items += [node for node in _walk(window) if node.getRoleName() == "menu item"]
+    return items
 
 
 class GameWindow(unittest.TestCase):
@@ -254,7 +262,15 @@ class GameWindow(unittest.TestCase):
         point = "%d,%d" % (left + 500, top + 300)
         self.server.wait_report(lambda r: r.get("notify") == "2" and r.get("text") == point, WAIT, "notification 2")
         self.server.wait_report(lambda r: r.get("notify") == "3" and r.get("text") == point, WAIT, "notification 3")
-        self.assertEqual(accessible_nodes(process.pid, "menu"), [])
+        time.sleep(1)
+        self.assertEqual(menu_items(process.pid), [])
+
+        # A caption button's tooltip.
+        bx, by = self.caption_button(-32)
+        self.display.xdotool("mousemove", bx - 4, by)
+        time.sleep(0.2)
+        self.display.xdotool("mousemove", bx, by)
+        wait_until(lambda: self.display.find_windows("^关闭游戏$"), WAIT, "the close button's tooltip")
 
         # Maximised: no sizing arrows on the edges, and the caption strip does not drag.
         self.assertEqual(self.cursor_at(left + width // 2, top + height - 2), self.cursor_at(left + 300, top + 15))
@@ -335,11 +351,10 @@ class GameWindow(unittest.TestCase):
 
         # The settings menu under its button: the entries, the version after its title.
         self.click(*self.caption_button(-152))
-        entries = wait_until(lambda: [n.name for n in accessible_nodes(process.pid, "menu item")], WAIT,
-                             "the settings menu")
+        entries = wait_until(lambda: [n.name for n in menu_items(process.pid)], WAIT, "the settings menu")
         self.assertEqual(entries, ["全屏模式(F11)", "清除缓存(F7)", "重启客户端(F5)", "当前版本 v2.5"])
         self.shot("game-settings-menu")
-        item = [n for n in accessible_nodes(process.pid, "menu item") if n.name == "全屏模式(F11)"][0]
+        item = [n for n in menu_items(process.pid) if n.name == "全屏模式(F11)"][0]
         item.queryAction().doAction(0)
         self.wait_geometry((0, 0) + SCREEN, "full screen from the menu")
         self.key("F11")
@@ -363,6 +378,39 @@ class GameWindow(unittest.TestCase):
         self.click(*self.caption_button(-32))
         self.message_box().press("确定")
         self.assertEqual(process.wait(timeout=WAIT), 0)
+
+    def test_a_missing_logo_ends_set_up_with_its_message(self):
+        GameWindow.count += 1
+        self.title = "game-test-%d" % GameWindow.count
+        directory = os.path.join(self.work.name, self.title)
+        os.makedirs(directory)
+        product = os.path.join(directory, "launcher")
+        values = {"title": self.title, "firstUrl": self.server.url("/game"), "initname": INITNAME,
+                  "closeMsg": CLOSE_MSG}
+        entries = test_product.entries(values, [{"type": 1, "url": "", "x": 0, "y": 0}])
+        del entries["config/logo.png"]
+        write_product(ARGS.program, product, entries)
+        os.chmod(product, 0o755)
+        env = self.display.environment()
+        env.update(display.gui_environment())
+        env["DISPLAY"] = self.display.name
+        self.process = subprocess.Popen([product], cwd=directory, env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.processes.append(self.process)
+        from atspi_dialog import find_message_box
+        box = find_message_box(self.process.pid, "启动失败", WAIT)
+        self.assertIsNotNone(box, "the picture message")
+        self.assertEqual(box.text(), "读取图片失败")
+        box.press("确定")
+        # What was made before stays: the window over the work area with the page, but set-up
+        # stopped before the function keys were bound and before the initial maximise.
+        self.window = wait_until(lambda: self.find_window(), WAIT, "the game window")
+        self.wait_geometry(WORKAREA, "the window over the work area")
+        self.server.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the page loading")
+        self.key("F11")
+        time.sleep(2)
+        self.assertEqual(self.geometry(), WORKAREA)
+        self.assertIsNone(self.process.poll())
 
     def test_restart_starts_a_new_copy(self):
         process = self.start()
@@ -404,7 +452,7 @@ class GameWindow(unittest.TestCase):
         self.key("F12")
         wait_until(lambda: self.find_window() is None, WAIT, "the window hidden again")
         self.click(ix + iw // 2, iy + ih // 2, button=3)
-        entries = wait_until(lambda: accessible_nodes(process.pid, "menu item"), WAIT, "the icon's menu")
+        entries = wait_until(lambda: menu_items(process.pid), WAIT, "the icon's menu")
         self.assertEqual([n.name for n in entries], [EXIT_ENTRY])
         entries[0].queryAction().doAction(0)
         box = self.message_box()
