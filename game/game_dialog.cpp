@@ -178,6 +178,11 @@ void CGameDialog::OnPaint() {
   }
   PaintDC dc(Handle());
   PaintFrame(dc);
+  // The buttons are drawn again at once over the freshly painted strip (a move without
+  // repainting leaves them to this).
+  for (const auto& button : buttons_) {
+    RedrawWindow(button->Handle(), rdw::invalidate | rdw::erase | rdw::updateNow);
+  }
   dc.SetBkMode(bk::transparent);
   dc.SetTextColor(captionColor_);
   const FontHandle previous = dc.SelectFont(captionFont_ != nullptr ? captionFont_->Handle() : nullptr);
@@ -212,7 +217,7 @@ void CGameDialog::OnSize(unsigned type, int cx, int cy) {
   (void)type, (void)cx, (void)cy;
   if (!fullScreen_) LayoutChildren();
   if (browserWindow_ != nullptr && browserWindow_->GetSafeHwnd() != nullptr) {
-    InvalidateWindow(browserWindow_->GetSafeHwnd(), true);
+    RedrawWindow(browserWindow_->GetSafeHwnd(), rdw::invalidate | rdw::erase | rdw::updateNow);
   }
 }
 

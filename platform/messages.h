@@ -140,6 +140,13 @@ constexpr int minimize = 6;
 constexpr int restore = 9;
 }  // namespace sw
 
+// Flags of RedrawWindow.
+namespace rdw {
+constexpr unsigned invalidate = 0x0001;
+constexpr unsigned erase = 0x0004;
+constexpr unsigned updateNow = 0x0100;
+}  // namespace rdw
+
 // Flags of SetWindowPos.
 namespace swp {
 constexpr unsigned noSize = 0x0001;

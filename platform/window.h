@@ -117,6 +117,10 @@ void SetWindowTextUtf8(WindowHandle window, const std::string& text);
 std::string GetWindowTextUtf8(WindowHandle window);
 // Asks for the window to be painted again (erasing its background first when `erase`).
 void InvalidateWindow(WindowHandle window, bool erase);
+// RedrawWindow with rdw:: flags for the whole window. GTK: a control is drawn with its
+// top-level window, so asking while that window paints changes nothing (it is being drawn
+// anyway), and rdw::updateNow draws at the next frame rather than before returning.
+bool RedrawWindow(WindowHandle window, unsigned flags);
 std::intptr_t SendWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam = 0,
                                 std::intptr_t lParam = 0);
 bool DestroyWindow(WindowHandle window);

@@ -797,6 +797,16 @@ void InvalidateWindow(WindowHandle window, bool) {
   if (impl != nullptr) detail::Invalidate(*impl);
 }
 
+bool RedrawWindow(WindowHandle window, unsigned flags) {
+  WindowImpl* impl = WindowImpl::Of(window);
+  if (impl == nullptr || impl->widget == nullptr) return false;
+  if ((flags & rdw::invalidate) == 0) return true;
+  WindowImpl* top = detail::TopLevelOf(impl);
+  if (impl->kind == Kind::control && top != nullptr && top->paintCr != nullptr) return true;
+  detail::Invalidate(*impl);
+  return true;
+}
+
 std::intptr_t SendWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   WindowImpl* impl = WindowImpl::Of(window);
   if (impl == nullptr || impl->widget == nullptr) return 0;

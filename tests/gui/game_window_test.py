@@ -293,6 +293,7 @@ class GameWindow(unittest.TestCase):
             ((rx + 2, ry + rh // 2), (82 + 2, 17)),              # left strip
             ((rx + rw - 2, ry + rh // 2), (90 + 4, 17)),         # right strip
             ((rx + rw // 2, ry + rh - 3), (106 + 32, 3)),        # bottom strip
+            ((rx + rw - BORDER - 32 + 10, ry + 5 + 16), (10, 56)),  # the close button's picture
         ]
         for (sx, sy), (px, py) in pieces:
             self.assertTrue(close_to(screen.pixel(sx, sy), style_pixel(px, py), 40),

@@ -197,7 +197,8 @@ class WineGameWindow(unittest.TestCase):
         screen = self.shot("wine-game-restored")
         for (sx, sy), (px, py) in (((rx + 3, ry + 20), (3, 20)), ((rx + rw - 3, ry + 20), (77, 20)),
                                    ((rx + 3, ry + rh - 3), (101, 3)), ((rx + rw - 3, ry + rh - 3), (175, 3)),
-                                   ((rx + rw // 2, ry + rh - 3), (138, 3))):
+                                   ((rx + rw // 2, ry + rh - 3), (138, 3)),
+                                   ((rx + rw - BORDER - 32 + 10, ry + 5 + 16), (10, 56))):  # the close button
             self.assertTrue(close_to(screen.pixel(sx, sy), style_pixel(px, py), 40),
                             ((sx, sy), screen.pixel(sx, sy), style_pixel(px, py)))
 
