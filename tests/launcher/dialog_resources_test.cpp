@@ -111,6 +111,15 @@ TEST(DialogResources, SkinWindowHasACaptionAndTheCompanionIsAVisiblePopup) {
   EXPECT_EQ(companion.face, L"\u5B8B\u4F53");  // 宋体
 }
 
+TEST(DialogResources, GameWindowIsAVisiblePopupWithoutCaptionOrFrame) {
+  ParsedTemplate game;
+  ASSERT_TRUE(Parse(IDD_GAME, game));
+  EXPECT_EQ(game.style & (WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN),
+            static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
+  EXPECT_EQ(game.style & (WS_CAPTION | WS_THICKFRAME), 0u);
+  EXPECT_EQ(game.exStyle, 0u);
+}
+
 TEST(DialogResources, IconLoads) {
   HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_LAUNCHER));
   ASSERT_NE(icon, nullptr);
