@@ -43,6 +43,7 @@ constexpr unsigned ncLeftButtonDown = 0x00A1;
 constexpr unsigned keyDown = 0x0100;
 constexpr unsigned keyUp = 0x0101;
 constexpr unsigned sysKeyDown = 0x0104;
+constexpr unsigned sysKeyUp = 0x0105;
 constexpr unsigned keyLast = 0x0109;  // the last keyboard message (WM_KEYLAST)
 constexpr unsigned initDialog = 0x0110;
 constexpr unsigned command = 0x0111;
@@ -208,6 +209,7 @@ constexpr unsigned menu = 0x12;
 constexpr unsigned escape = 0x1B;
 constexpr unsigned space = 0x20;
 constexpr unsigned f1 = 0x70;
+constexpr unsigned f10 = 0x79;
 constexpr unsigned f12 = 0x7B;
 }  // namespace vk
 

@@ -228,7 +228,8 @@ class GameWindow(unittest.TestCase):
     # The cases.
     def test_frame_states_keys_and_confirmations(self):
         # The boss-key record has no usable picture: no button, yet F12 still works.
-        process = self.start(sections={"gamebutton5": {"image": 0}})
+        # F10 is bound to minimise, but comes as a system key that no binding sees.
+        process = self.start(sections={"gamebutton5": {"image": 0}, "gamebutton4": {"shortCut": 10}})
 
         # Opening: maximised over the work area; the top strip over the full width, the page
         # right below it from the left edge.
@@ -360,6 +361,10 @@ class GameWindow(unittest.TestCase):
         self.wait_geometry((0, 0) + SCREEN, "full screen from the menu")
         self.key("F11")
         self.wait_geometry(WORKAREA, "maximised after the menu's full screen")
+
+        self.key("F10")
+        time.sleep(2)
+        self.assertFalse(self.backdrop_iconified())
 
         # The boss key without a tray: the window is minimised (F12 bound by a record that
         # made no button).
