@@ -9,7 +9,9 @@
 #include "platform/message_box.h"
 #include "platform/shortcut.h"
 #include "platform/startup_services.h"
-#include "update/update_files.h"
+#include "update/swap_gate.h"
+#include "update/update_leftovers.h"
+#include "update/update_urls.h"
 
 LauncherApp::LauncherApp() = default;
 LauncherApp::~LauncherApp() = default;
@@ -56,12 +58,9 @@ int LauncherApp::ExitInstance() {
 }
 
 void LauncherApp::RemoveUpdateLeftovers() {
-  const std::string directory = platform::CurrentDirectory();
-  if (directory.empty()) return;
-  for (const char* name : {update::kBackupFileName, update::kSwapScriptName}) {
-    const std::string path = directory + platform::kPathSeparator + name;
-    if (platform::FileExists(path)) platform::RemoveFile(path);
-  }
+  // The swap works in the executable's directory; older ones left files in the current one.
+  update::RemoveUpdateLeftovers(platform::CurrentDirectory());
+  update::RemoveUpdateLeftovers(update::DirectoryOf(platform::ExecutablePath()));
 }
 
 bool LauncherApp::LoadConfiguration() {
@@ -89,6 +88,9 @@ void LauncherApp::RunGameWindow(const std::string& url) {
   auto game = std::make_unique<CGameDialog>(nullptr);
   game->SetStartUrl(url);
   gameWindow_ = game.get();
+  // A verified update waits while the game runs, and is carried out when it ends.
+  update::GameWindowOpened();
   game->DoModal();
   gameWindow_ = nullptr;
+  update::GameWindowEnded();
 }

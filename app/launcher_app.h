@@ -29,7 +29,8 @@ class LauncherApp : public platform::Application {
   static LauncherApp& Get();
 
  private:
-  // Deletes what a finished self-update left in the current directory.
+  // Deletes what a finished self-update left in the current directory and in the
+  // executable's.
   static void RemoveUpdateLeftovers();
   bool LoadConfiguration();
   void RunWindows();

@@ -1,12 +1,23 @@
-# Warnings are errors in our own code (applied per target with launcher_strict).
+# Warnings in our own code (applied per target with launcher_strict). The presets and CI
+# make them errors; a plain build (a packager's) only reports them, so that a new
+# compiler's false positive does not stop it.
+option(LAUNCHER_WARNINGS_AS_ERRORS "Treat warnings in our own code as errors" OFF)
 function(launcher_strict target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(LAUNCHER_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
 if(LAUNCHER_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(LAUNCHER_FUZZ)
+  # Coverage for the fuzzer in every library the targets call, not only in the targets.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 if(WIN32)

@@ -44,6 +44,8 @@ bool ConfigPackage::OpenPackage() {
   return false;
 }
 
-std::optional<ByteBuffer> ConfigPackage::ReadEntry(const std::string& name) { return zip_.Read(name); }
+std::optional<ByteBuffer> ConfigPackage::ReadEntry(const std::string& name, std::size_t sizeLimit) {
+  return zip_.Read(name, sizeLimit);
+}
 
 }  // namespace configuration

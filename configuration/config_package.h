@@ -22,8 +22,10 @@ class ConfigPackage {
   OpenResult OpenFile(const std::string& path);
 
   // The entry's bytes, in a buffer of exactly its uncompressed size; nothing when the
-  // package holds no entry of that name (letter case counts) or the entry is damaged.
-  std::optional<ByteBuffer> ReadEntry(const std::string& name);
+  // package holds no entry of that name (letter case counts), when the entry announces
+  // more than `sizeLimit` bytes (see input_limits.h), or when it cannot be read as it is
+  // (damaged, encrypted, compressed other than by deflate).
+  std::optional<ByteBuffer> ReadEntry(const std::string& name, std::size_t sizeLimit);
 
   bool IsOpen() const { return zip_.IsOpen(); }
   // File offset where the package starts (the end of the executable image).

@@ -42,6 +42,8 @@ struct GlobalSettings {
   std::int32_t port = 80;
   std::string server;
   std::string version;
+  // The base64 minisign public key that signs updates (Linux); empty: no update.
+  std::string updateKey;
   std::string closeMsg;
   Colour titleColor = 16777215;
   Colour loginCenterColor = 16777215;

@@ -1,11 +1,10 @@
 #include "configuration/launcher_config.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string_view>
 
 #include "configuration/config_values.h"
+#include "configuration/input_limits.h"
 #include "configuration/startup_failure.h"
 #include "platform/text_encoding.h"
 
@@ -13,13 +12,6 @@ namespace configuration {
 namespace {
 
 constexpr const char* kGlobal = "global";
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 std::string Numbered(const char* prefix, int number) { return prefix + std::to_string(number); }
 
@@ -29,7 +21,7 @@ std::string Numbered(const char* prefix, int number) { return prefix + std::to_s
 LauncherConfig::LauncherConfig() : document_(false, false, false) {}
 
 bool LauncherConfig::LoadConfigText(const std::string& entryName) {
-  std::optional<ByteBuffer> text = package_.ReadEntry(entryName);
+  std::optional<ByteBuffer> text = package_.ReadEntry(entryName, kMaxConfigTextBytes);
   if (!text) {
     ReportStartupFailure("读取ini文件失败");
     return false;
@@ -42,6 +34,7 @@ bool LauncherConfig::LoadConfigText(const std::string& entryName) {
 }
 
 bool LauncherConfig::LoadConfigData(const char* data, std::size_t size) {
+  document_.Reset();  // new text replaces the old, it is not merged into it
   // A UTF-8 byte-order mark stays part of the first line, as for any other text in the
   // file's code page: the reader would otherwise drop it and switch to UTF-8. A leading
   // line break keeps it from being seen as a mark.
@@ -56,18 +49,14 @@ bool LauncherConfig::LoadConfigData(const char* data, std::size_t size) {
   return document_.LoadData(data, size) >= 0;
 }
 
-void LauncherConfig::NoteKey(const char* section, const char* key) {
-  keysRead_.emplace(Lower(section), Lower(key));
-}
-
 std::string LauncherConfig::GetString(const char* section, const char* key, const char* defaultValue) {
-  NoteKey(section, key);
+  if (observer_ != nullptr) observer_->KeyRead(section, key);
   const char* value = document_.GetValue(section, key, nullptr);
   return value != nullptr ? value : defaultValue;
 }
 
 std::int32_t LauncherConfig::GetInt(const char* section, const char* key, std::int32_t defaultValue) {
-  NoteKey(section, key);
+  if (observer_ != nullptr) observer_->KeyRead(section, key);
   const char* value = document_.GetValue(section, key, nullptr);
   return value != nullptr ? ReadNumber(value) : defaultValue;
 }
@@ -83,13 +72,19 @@ std::string LauncherConfig::ReadTextWithDefault(const char* section, const char*
   const std::string stored = GetString(section, key, defaultValue);
   const std::size_t room = keepsTerminator ? width - 1 : width;
   const std::string_view fitted = FitGbk(stored, room);
-  if (fitted.size() < stored.size()) overflows_.push_back({section, key, width, room, stored.size()});
+  if (fitted.size() < stored.size() && observer_ != nullptr) {
+    observer_->ValueCut({section, key, width, room, stored.size()});
+  }
   return platform::GbkToUtf8(fitted);
 }
 
 bool LauncherConfig::ParseConfig() {
+  // A second parse starts from empty lists, so that no record is kept twice.
   gameheader_ = ReadText(kGlobal, "gameheader", 64);
   links_.clear();
+  menus_.clear();
+  gamePics_.clear();
+  gameButtons_.clear();
   const std::int32_t linkCount = GetInt(kGlobal, "linkCount", 0);
 
   GlobalSettings& g = global_;
@@ -128,6 +123,7 @@ bool LauncherConfig::ParseConfig() {
   g.exeUrl = ReadText(kGlobal, "exeUrl", 128);
   g.server = ReadText(kGlobal, "server", 64);
   g.version = ReadText(kGlobal, "version", 64);
+  g.updateKey = ReadText(kGlobal, "updateKey", 128);
 
   g.port = GetInt(kGlobal, "port", 80);
   const std::int32_t menuCount = GetInt(kGlobal, "menuCount", 0);
@@ -139,7 +135,7 @@ bool LauncherConfig::ParseConfig() {
   g.titleHeight = GetInt(kGlobal, "titleHeight", 0);
   g.force = GetInt(kGlobal, "force", 0);
 
-  if (linkCount < 1) return false;
+  if (linkCount < 1 || linkCount > kMaxRecords) return false;
   for (int n = 1; n <= linkCount; ++n) {
     const std::string section = Numbered("link", n);
     LinkItem link;
@@ -152,7 +148,7 @@ bool LauncherConfig::ParseConfig() {
     links_.push_back(std::move(link));
   }
 
-  menus_.clear();
+  if (menuCount > kMaxRecords) return false;
   for (int n = 1; n <= menuCount; ++n) {
     const std::string section = Numbered("menu", n);
     MenuItem menu;
@@ -162,8 +158,8 @@ bool LauncherConfig::ParseConfig() {
     menus_.push_back(std::move(menu));
   }
 
-  gamePics_.clear();
   const std::int32_t picCount = GetInt(kGlobal, "picCount", 0);
+  if (picCount > kMaxRecords) return false;
   for (int n = 1; n <= picCount; ++n) {
     const std::string section = Numbered("gamePic", n);
     GamePicItem pic;
@@ -177,6 +173,7 @@ bool LauncherConfig::ParseConfig() {
   }
 
   const std::int32_t gameButtonCount = GetInt(kGlobal, "gameButtonCount", 0);
+  if (gameButtonCount > kMaxRecords) return false;
   for (int n = 1; n <= gameButtonCount; ++n) {
     const std::string section = Numbered("gamebutton", n);
     GameButtonItem button;

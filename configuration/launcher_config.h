@@ -5,24 +5,15 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "configuration/config_package.h"
 #include "configuration/config_records.h"
+#include "configuration/parse_observer.h"
 #include "platform/image.h"
 
 namespace configuration {
-
-// A text value that did not fit its field and was cut.
-struct FieldOverflow {
-  std::string section;
-  std::string key;
-  std::size_t width;   // field width in bytes
-  std::size_t room;    // bytes a value may have: the width, less one where a terminating zero is kept
-  std::size_t length;  // value length in bytes (GBK)
-};
 
 class LauncherConfig {
  public:
@@ -39,7 +30,8 @@ class LauncherConfig {
   bool LoadConfigText(const std::string& entryName);
   // Loads configuration text given as bytes; false when the document cannot take it.
   bool LoadConfigData(const char* data, std::size_t size);
-  // Copies every value into the records; false when linkCount is below 1.
+  // Copies every value into the records, replacing those of an earlier parse; false when
+  // linkCount is below 1 or a record count is above kMaxRecords (input_limits.h).
   bool ParseConfig();
 
   // Raw values of the loaded text (GBK, as stored).
@@ -55,18 +47,19 @@ class LauncherConfig {
   const EdgeImageList& EdgeImages() const { return edgeImages_; }
 
   // Skin images (messages: "读取图片失败" when the entry is absent).
+  // Pictures larger than the limits of input_limits.h count as not decodable.
   // Decodes an entry into a device-independent bitmap.
   bool LoadImageEntry(const std::string& entryName, platform::Image& image);
   // Decodes an entry into a per-pixel-alpha picture; false (with the same message) also
   // when the entry is not a decodable picture.
   bool LoadBitmapEntry(const std::string& entryName, std::unique_ptr<platform::AlphaBitmap>& bitmap);
+  // A new bitmap of the rectangle; null for an empty rectangle or one larger than a
+  // picture may be (input_limits.h).
   static platform::BitmapHandle CutBitmap(platform::BitmapHandle source, int x, int y, int width,
                                           int height);
 
-  // What the packing tool checks: values cut to fit, and every (section, key) the parse
-  // asked for, in lower case.
-  const std::vector<FieldOverflow>& Overflows() const { return overflows_; }
-  const std::set<std::pair<std::string, std::string>>& KeysRead() const { return keysRead_; }
+  // Tells `observer` (null: nobody) about the keys and cut values of the next parses.
+  void SetParseObserver(ParseObserver* observer) { observer_ = observer; }
   const CSimpleIniA& Document() const { return document_; }
 
  private:
@@ -75,7 +68,6 @@ class LauncherConfig {
   std::string ReadText(const char* section, const char* key, std::size_t width, bool keepsTerminator = true);
   std::string ReadTextWithDefault(const char* section, const char* key, const char* defaultValue,
                                   std::size_t width, bool keepsTerminator);
-  void NoteKey(const char* section, const char* key);
 
   CSimpleIniA document_;
   ConfigPackage package_;
@@ -87,8 +79,7 @@ class LauncherConfig {
   std::vector<MenuItem> menus_;
   EdgeImageList edgeImages_{};
 
-  std::vector<FieldOverflow> overflows_;
-  std::set<std::pair<std::string, std::string>> keysRead_;
+  ParseObserver* observer_ = nullptr;
 };
 
 }  // namespace configuration

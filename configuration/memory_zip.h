@@ -24,9 +24,10 @@ class MemoryZip {
   bool IsOpen() const { return handle_ != nullptr; }
 
   // The entry with exactly this name (letter case included), inflated in one read into a
-  // buffer of its uncompressed size. Nothing when the entry is absent or damaged (inflate
-  // or checksum failure, or a size that cannot be allocated).
-  std::optional<ByteBuffer> Read(const std::string& name);
+  // buffer of its uncompressed size. Nothing when the entry is absent, announces more than
+  // `sizeLimit` bytes, is compressed other than by deflate or encrypted, or is damaged
+  // (inflate or checksum failure, or a size that cannot be allocated).
+  std::optional<ByteBuffer> Read(const std::string& name, std::size_t sizeLimit);
 
  private:
   MemoryStream stream_;

@@ -1,9 +1,12 @@
 // Arbitrary bytes as an executable with an appended package: finding the image end, opening
-// the archive and reading entries must never read out of bounds or crash.
+// the archive and reading entries must never read out of bounds, crash, or hand out more
+// than the size limit of the entry.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "configuration/image_end.h"
+#include "configuration/input_limits.h"
 #include "configuration/memory_zip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,7 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto end = configuration::FindImageEnd(data, size); end && *end < size) start = *end;
   configuration::MemoryZip zip;
   if (zip.Open(data + start, size - start)) {
-    for (const char* name : {"config/cg.txt", "config/main1.png", "config/1_n.png"}) zip.Read(name);
+    const struct {
+      const char* name;
+      std::size_t limit;
+    } entries[] = {{"config/cg.txt", configuration::kMaxConfigTextBytes},
+                   {"config/main1.png", configuration::kMaxPictureEntryBytes},
+                   {"config/1_n.png", 16}};
+    for (const auto& entry : entries) {
+      const auto bytes = zip.Read(entry.name, entry.limit);
+      if (bytes && bytes->size() > entry.limit) std::abort();
+    }
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "launcher/launcher_keys.h"
 #include "launcher/link_plan.h"
 #include "launcher/translucent_dialog.h"
+#include "update/update_checker.h"
 
 using namespace platform;
 
@@ -29,8 +30,14 @@ bool CLauncherStandardDlg::OnInitDialog() {
   CStandardDialog::OnInitDialog();
   documentCompleteCount_ = 0;
 
-  // The self-update worker is created and started here, with this window's handle for its
-  // reports and copies of the update settings.
+  // The self-update worker, with this window's handle for its reports and copies of the
+  // update settings. It is never deleted: it may outlive the window.
+  {
+    const configuration::GlobalSettings& g = LauncherApp::Get().GetConfig().Global();
+    updateChecker_ = new update::UpdateChecker(Handle(), g.version, g.server, g.port, g.versionUrl, g.exeUrl,
+                                               g.updateKey);
+    updateChecker_->Start();
+  }
 
   if (Owner() == nullptr) return true;
   const configuration::LauncherConfig& config = LauncherApp::Get().GetConfig();

@@ -14,6 +14,10 @@
 #include "platform/geometry.h"
 #include "platform/painting.h"
 
+namespace update {
+class UpdateChecker;
+}
+
 class CLauncherStandardDlg : public CStandardDialog, public browser::BrowserEventSink {
  public:
   explicit CLauncherStandardDlg(platform::Window* parent);
@@ -47,4 +51,5 @@ class CLauncherStandardDlg : public CStandardDialog, public browser::BrowserEven
   int documentCompleteCount_ = 0;
   platform::Rect htmlRect_;
   bool pagesRevealed_ = false;
+  update::UpdateChecker* updateChecker_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Names of the files a self-update leaves in the current directory: the backup of the
-// replaced executable and the script that swaps the files.
+// Names of the files a self-update leaves in the executable's directory: the backup of
+// the replaced executable and the script that swaps the files.
 namespace update {
 
 #ifdef _WIN32

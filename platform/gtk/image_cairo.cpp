@@ -2,6 +2,8 @@
 // with alpha, RGB24 for opaque ones.
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/image.h"
@@ -121,19 +123,19 @@ BitmapHandle CutBitmap(BitmapHandle source, int x, int y, int width, int height)
   cairo_surface_flush(from);
   cairo_surface_flush(piece);
   // Raw row copies keep every byte of the overlap, alpha included; the rest stays zero.
-  const int fromWidth = cairo_image_surface_get_width(from);
-  const int fromHeight = cairo_image_surface_get_height(from);
-  const int left = x < 0 ? 0 : x;
-  const int top = y < 0 ? 0 : y;
-  const int right = x + width < fromWidth ? x + width : fromWidth;
-  const int bottom = y + height < fromHeight ? y + height : fromHeight;
-  const int fromStride = cairo_image_surface_get_stride(from);
-  const int pieceStride = cairo_image_surface_get_stride(piece);
+  // The overlap is worked out in 64 bits: x + width may lie beyond the range of int.
+  const std::int64_t fromWidth = cairo_image_surface_get_width(from);
+  const std::int64_t fromHeight = cairo_image_surface_get_height(from);
+  const std::int64_t left = std::max<std::int64_t>(x, 0);
+  const std::int64_t top = std::max<std::int64_t>(y, 0);
+  const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + width, fromWidth);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + height, fromHeight);
+  const std::int64_t fromStride = cairo_image_surface_get_stride(from);
+  const std::int64_t pieceStride = cairo_image_surface_get_stride(piece);
   unsigned char* fromData = cairo_image_surface_get_data(from);
   unsigned char* pieceData = cairo_image_surface_get_data(piece);
-  for (int row = top; row < bottom && left < right; ++row) {
-    std::memcpy(pieceData + static_cast<std::ptrdiff_t>(row - y) * pieceStride + static_cast<std::ptrdiff_t>(left - x) * 4,
-                fromData + static_cast<std::ptrdiff_t>(row) * fromStride + static_cast<std::ptrdiff_t>(left) * 4,
+  for (std::int64_t row = top; row < bottom && left < right; ++row) {
+    std::memcpy(pieceData + (row - y) * pieceStride + (left - x) * 4, fromData + row * fromStride + left * 4,
                 static_cast<std::size_t>(right - left) * 4);
   }
   cairo_surface_mark_dirty(piece);

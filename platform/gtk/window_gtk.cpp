@@ -377,6 +377,14 @@ WindowImpl* WindowImpl::Of(WindowHandle handle) {
 }
 
 bool IsAlive(const WindowImpl* impl) { return impl != nullptr && g_alive.count(impl) != 0; }
+
+WindowImpl* LiveWindowOf(WindowHandle handle) {
+  if (handle == nullptr) return nullptr;
+  for (const WindowImpl* impl : g_alive) {
+    if (impl->widget != nullptr && HandleOf(impl) == handle) return const_cast<WindowImpl*>(impl);
+  }
+  return nullptr;
+}
 WindowImpl* PointerTopLevel() { return g_pointerTopLevel; }
 
 WindowImpl* TopLevelOf(WindowImpl* impl) {

@@ -123,6 +123,9 @@ void DrawControl(WindowImpl& impl, cairo_t* cr);
 // The top-level window the pointer was last seen over (for the pointer shape).
 WindowImpl* PointerTopLevel();
 bool IsAlive(const WindowImpl* impl);
+// The live window whose handle is `handle`, found without touching the handle itself
+// (it may name a widget that is gone); null when there is none.
+WindowImpl* LiveWindowOf(WindowHandle handle);
 
 // The painting state behind a DeviceContext (painting_gtk.cpp).
 cairo_t* PaintContextFor(WindowImpl& impl);

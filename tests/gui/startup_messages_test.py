@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The Linux program started on broken products: each start-up failure shows its message box
 with the exact caption and text, and the program ends once OK is pressed. Also: what a
-finished update left behind is removed from the current directory only, and a missing
+finished update left behind is removed from the current and the program's directory
+(and nowhere else), and a missing
 display is reported on standard error."""
 import os
 import subprocess
@@ -48,17 +49,19 @@ class StartupMessages(unittest.TestCase):
                         process.kill()
                         process.wait()
 
-    def test_update_leftovers_are_removed_from_the_current_directory_only(self):
+    def test_update_leftovers_are_removed_from_the_current_and_the_program_directory(self):
         with tempfile.TemporaryDirectory() as work:
             program_dir = os.path.join(work, "program")
             current = os.path.join(work, "current")
+            elsewhere = os.path.join(work, "elsewhere")
             os.makedirs(program_dir)
             os.makedirs(current)
+            os.makedirs(elsewhere)
             product = os.path.join(program_dir, "launcher")
             write_product(LAUNCHER, product, good_entries(link_count=0))
             os.chmod(product, 0o755)
             names = ["Launcher_back_up", "Launcher_update.sh"]
-            for directory in (program_dir, current):
+            for directory in (program_dir, current, elsewhere):
                 for name in names:
                     with open(os.path.join(directory, name), "w") as leftover:
                         leftover.write("left behind")
@@ -66,7 +69,8 @@ class StartupMessages(unittest.TestCase):
             self.assertEqual(process.wait(timeout=30), 0)
             for name in names:
                 self.assertFalse(os.path.exists(os.path.join(current, name)), name)
-                self.assertTrue(os.path.exists(os.path.join(program_dir, name)), name)
+                self.assertFalse(os.path.exists(os.path.join(program_dir, name)), name)
+                self.assertTrue(os.path.exists(os.path.join(elsewhere, name)), name)
 
     def test_missing_display_is_reported(self):
         env = dict(os.environ)

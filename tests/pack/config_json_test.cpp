@@ -1,7 +1,10 @@
-// JSON text of the printed configuration: strings escaped so that any JSON reader takes them.
+// JSON text of the printed configuration: any JSON reader takes it back with the values the
+// program holds, texts included whatever characters they carry.
 #include "tools/pack/config_json.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "configuration/launcher_config.h"
 #include "tests/pack/pack_fixture.h"
@@ -9,41 +12,45 @@
 namespace pack_test {
 namespace {
 
-TEST(JsonString, EscapesWhatJsonRequires) {
+nlohmann::json PrintedConfig(const std::string& text) {
+  configuration::LauncherConfig config;
+  EXPECT_TRUE(config.LoadConfigData(text.data(), text.size()));
+  EXPECT_TRUE(config.ParseConfig());
+  return nlohmann::json::parse(pack::ConfigToJson(config));
+}
+
+TEST(ConfigJson, TextsComeBackAsTheProgramHoldsThem) {
   const struct {
-    std::string text;
-    std::string json;
+    const char* name;
+    std::string value;  // as written in cg.txt (GBK)
+    std::string held;   // as the program holds it (UTF-8)
   } cases[] = {
-      {"plain", "\"plain\""},
-      {"a\"b\\c", "\"a\\\"b\\\\c\""},
-      {"\n\r\t", "\"\\n\\r\\t\""},
-      {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
-      {kChineseUtf8, "\"" + kChineseUtf8 + "\""},
-      {"a\xFF"
-       "b",
-       "\"a\xEF\xBF\xBD"
-       "b\""},                                       // not UTF-8: replaced
-      {"\xE4\xB8", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},  // cut-off sequence
+      {"plain", "plain", "plain"},
+      {"quote and backslash", "a\"b\\c", "a\"b\\c"},
+      {"tab and control characters", std::string("a\tb\x01\x1f", 5), std::string("a\tb\x01\x1f", 5)},
+      {"Chinese", kChineseGbk, kChineseUtf8},
+      {"not GBK", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
   };
-  for (const auto& c : cases) EXPECT_EQ(pack::JsonString(c.text), c.json) << c.text;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const nlohmann::json json = PrintedConfig("[global]\nlinkCount=1\ntitle=" + c.value + "\n");
+    EXPECT_EQ(json["global"]["title"], c.held);
+  }
 }
 
 TEST(ConfigJson, ValuesAreThoseTheProgramHolds) {
-  // A quote and a backslash in a GBK value, a button title cut to its 32-byte field.
-  const std::string text = "[global]\nlinkCount=1\ntitle=" + kChineseGbk +
-                           " \"x\\y\"\ngameButtonCount=1\n"
+  // A button title cut to its 32-byte field; a link made of defaults.
+  const std::string text = "[global]\nlinkCount=1\ngameButtonCount=1\nedgeImage2=4\n"
                            "[gamebutton1]\ntitle=" +
                            std::string(40, 'b') + "\n";
-  configuration::LauncherConfig config;
-  ASSERT_TRUE(config.LoadConfigData(text.data(), text.size()));
-  ASSERT_TRUE(config.ParseConfig());
-  const std::string json = pack::ConfigToJson(config);
-  EXPECT_NE(json.find("\"title\": \"" + kChineseUtf8 + " \\\"x\\\\y\\\"\""), std::string::npos) << json;
-  EXPECT_NE(json.find("\"title\": \"" + std::string(32, 'b') + "\""), std::string::npos) << json;
-  EXPECT_NE(json.find("{\"url\": \"_blank\", \"x\": 0, \"y\": 0, \"width\": 0, \"height\": 0, \"type\": 0}"),
-            std::string::npos)
-      << json;
-  EXPECT_NE(json.find("\"edgeImages\": [9, 9, 9, 9, 9, 9, 9, 9]"), std::string::npos) << json;
+  const nlohmann::json json = PrintedConfig(text);
+  EXPECT_EQ(json["gameButtons"][0]["title"], std::string(32, 'b'));
+  EXPECT_EQ(json["gameButtons"][0]["color"], 16777215);
+  EXPECT_EQ(json["links"], nlohmann::json::parse(
+                               R"([{"url": "_blank", "x": 0, "y": 0, "width": 0, "height": 0, "type": 0}])"));
+  EXPECT_EQ(json["edgeImages"], nlohmann::json::parse("[9, 4, 9, 9, 9, 9, 9, 9]"));
+  EXPECT_EQ(json["global"]["minGameWidth"], 800);
+  EXPECT_TRUE(json["menus"].empty());
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ TempDir::~TempDir() {
 
 Bytes ReadFile(const fs::path& path) {
   Bytes bytes;
-  if (!pack::ReadFileBytes(path, bytes)) throw std::runtime_error("cannot read " + path.string());
+  std::string error;
+  if (!pack::ReadFileBytes(path, std::uintmax_t{1} << 32, bytes, error)) throw std::runtime_error(error);
   return bytes;
 }
 

@@ -9,7 +9,10 @@
 #include <cstring>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "configuration/config_package.h"
+#include "configuration/input_limits.h"
 #include "tests/pack/pack_fixture.h"
 
 namespace pack_test {
@@ -25,7 +28,7 @@ void ExpectPackageHoldsProduct(const fs::path& packed, std::size_t imageEnd, con
   for (const auto& file : fs::recursive_directory_iterator(configDir)) {
     if (!file.is_regular_file()) continue;
     const std::string name = "config/" + file.path().lexically_relative(configDir).generic_string();
-    const auto entry = package.ReadEntry(name);
+    const auto entry = package.ReadEntry(name, configuration::kMaxPictureEntryBytes);
     ASSERT_TRUE(entry.has_value()) << name;
     const Bytes expected = ReadFile(file.path());
     EXPECT_EQ(Bytes(entry->data(), entry->data() + entry->size()), expected) << name;
@@ -102,8 +105,8 @@ TEST(PackProgram, PacksIntoOutputAndLeavesTheExecutableAlone) {
   EXPECT_EQ(ModeOf(output), 0750u);
 }
 
-// The packed file is written under a temporary name first; when it cannot take the
-// output's place, the temporary file goes and nothing else changes.
+// An output that cannot be replaced by a file is refused before anything is written: no
+// temporary file is left and nothing else changes.
 TEST(PackOutput, FailedReplacementLeavesNoTemporaryFile) {
   TempDir temp;
   const fs::path configDir = temp.path() / "config";
@@ -116,7 +119,7 @@ TEST(PackOutput, FailedReplacementLeavesNoTemporaryFile) {
 
   const RunResult result = RunPack({"-o", occupied.string(), executable.string(), configDir.string()});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("cannot replace the file"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("packed: not a regular file but a directory"), std::string::npos) << result.err;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(temp.path())) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
@@ -236,15 +239,18 @@ TEST(Print, PackedFileAndDirectoryGiveTheSameJson) {
   ASSERT_EQ(fromDirectory.status, 0) << fromDirectory.err;
   EXPECT_EQ(fromPackage.out, fromDirectory.out);
   // Texts converted from GBK; records as parsed.
-  for (const std::string& expected :
-       {"\"title\": \"" + kChineseUtf8 + " Game\"", std::string("\"gameheader\": \"client://loadgame|\""),
-        std::string("\"edgeImages\": [1, 2, 3, 4, 5, 6, 7, 8]"),
-        std::string("{\"url\": \"http://127.0.0.1/start.html\", \"x\": 10, \"y\": 20, \"width\": 300, "
-                    "\"height\": 200, \"type\": 4}"),
-        "{\"title\": \"" + kChineseUtf8 + "\", \"type\": 3, \"shortCut\": 11}",
-        "\"tips\": \"" + kChineseUtf8 + "\"", std::string("\"minGameWidth\": 800")}) {
-    EXPECT_NE(fromPackage.out.find(expected), std::string::npos) << expected << "\n" << fromPackage.out;
-  }
+  const nlohmann::json json = nlohmann::json::parse(fromPackage.out);
+  EXPECT_EQ(json["global"]["title"], kChineseUtf8 + " Game");
+  EXPECT_EQ(json["global"]["minGameWidth"], 800);
+  EXPECT_EQ(json["gameheader"], "client://loadgame|");
+  EXPECT_EQ(json["edgeImages"], nlohmann::json::parse("[1, 2, 3, 4, 5, 6, 7, 8]"));
+  EXPECT_EQ(json["links"][0], nlohmann::json::parse(R"({"url": "http://127.0.0.1/start.html", "x": 10,
+                                                          "y": 20, "width": 300, "height": 200, "type": 4})"));
+  EXPECT_EQ(json["menus"][0], nlohmann::json({{"title", kChineseUtf8}, {"type", 3}, {"shortCut", 11}}));
+  EXPECT_EQ(json["gameButtons"][0]["tips"], kChineseUtf8);
+  // Members keep the configuration's order.
+  EXPECT_LT(fromPackage.out.find("\"top\""), fromPackage.out.find("\"minGameHeight\""));
+  EXPECT_LT(fromPackage.out.find("\"global\""), fromPackage.out.find("\"gameButtons\""));
 }
 
 struct CommandCase {

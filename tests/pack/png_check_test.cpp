@@ -1,4 +1,4 @@
-// The PNG check must accept what decoders read and name what they would reject.
+// The PNG check must accept what the program's decoder reads and name what it would reject.
 #include "tools/pack/png_check.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@ namespace {
 struct PngCase {
   const char* name;
   std::function<Bytes()> build;
-  const char* problem;  // nullptr: the picture decodes
+  const char* problem;           // nullptr: the picture decodes
+  const char* warning = nullptr;  // what libpng warns of while decoding it
 };
 
 Bytes Zeros(std::size_t count) { return Bytes(count, 0); }
@@ -55,44 +56,45 @@ const PngCase kCases[] = {
      [] {
        return PngFile(PngHeader(3, 3, 8, 6, 1), {PngChunk("IDAT", Deflate(Zeros(kInterlaced3x3Bytes - 1)))});
      },
-     "ends early"},
-    {"DataShort", [] { return Rgba5x3(Zeros(3 * (1 + 20) - 1)); }, "ends early"},
-    {"DataLong", [] { return Rgba5x3(Zeros(3 * (1 + 20) + 1)); }, "longer than the image"},
+     "Not enough image data"},
+    {"DataShort", [] { return Rgba5x3(Zeros(3 * (1 + 20) - 1)); }, "Not enough image data"},
+    // libpng, and so the program's decoder, takes a picture with data left over.
+    {"DataLong", [] { return Rgba5x3(Zeros(3 * (1 + 20) + 1)); }, nullptr, "Too much image data"},
     {"BadFilterByte",
      [] {
        Bytes raw = Zeros(3 * (1 + 20));
        raw[2 * 21] = 5;
        return Rgba5x3(raw);
      },
-     "scanline 3 has an unknown filter type 5"},
+     "bad adaptive filter value"},
     {"DataNotDeflate",
      [] { return PngFile(PngHeader(5, 3, 8, 6), {PngChunk("IDAT", ToBytes("not deflate data"))}); },
-     "damaged"},
+     "IDAT: incorrect header check"},
     {"WrongCrc",
      [] {
        Bytes file = RgbaPng(5, 3);
        file[file.size() - 12 - 1] ^= 0xFF;  // last CRC byte of the chunk before IEND
        return file;
      },
-     "IDAT has a wrong CRC"},
+     "IDAT: CRC error"},
     {"NoIend",
      [] {
        Bytes file = RgbaPng(5, 3);
        file.resize(file.size() - 12);
        return file;
      },
-     "before IEND"},
+     "the file ends early"},
     {"NoSignature", [] { return ToBytes("GIF89a........................"); }, "no PNG signature"},
     {"Empty", [] { return Bytes(); }, "no PNG signature"},
     {"PaletteWithoutPlte",
      [] { return PngFile(PngHeader(5, 2, 4, 3), {PngChunk("IDAT", Deflate(Zeros(2 * (1 + 3))))}); },
-     "no PLTE"},
+     "Missing PLTE before IDAT"},
     {"DepthNotAllowedForRgb",
      [] { return PngFile(PngHeader(2, 2, 4, 2), {PngChunk("IDAT", Deflate(Zeros(2 * (1 + 3))))}); },
-     "bit depth"},
+     "Invalid IHDR data"},
     {"ZeroWidth", [] { return PngFile(PngHeader(0, 2, 8, 6), {PngChunk("IDAT", Deflate(Zeros(2)))}); },
-     "image size"},
-    {"NoImageData", [] { return PngFile(PngHeader(5, 3, 8, 6), {}); }, "no IDAT"},
+     "Invalid IHDR data"},
+    {"NoImageData", [] { return PngFile(PngHeader(5, 3, 8, 6), {}); }, "IEND: out of place"},
     {"IdatNotConsecutive",
      [] {
        const Bytes packed = Deflate(Zeros(3 * (1 + 20)));
@@ -101,12 +103,12 @@ const PngCase kCases[] = {
                       {PngChunk("IDAT", Bytes(packed.begin(), half)), PngChunk("tEXt", ToBytes("a")),
                        PngChunk("IDAT", Bytes(half, packed.end()))});
      },
-     "not consecutive"},
+     "Not enough image data"},
     {"UnknownCriticalChunk",
      [] {
        return PngFile(PngHeader(5, 3, 8, 6), {PngChunk("ABCD", {}), PngChunk("IDAT", Deflate(Zeros(63)))});
      },
-     "critical chunk ABCD"},
+     "ABCD: unhandled critical chunk"},
 };
 
 void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
@@ -119,6 +121,13 @@ TEST_P(PngCheckTest, DecodesOrNamesTheProblem) {
   if (c.problem == nullptr) {
     EXPECT_TRUE(result.ok) << result.problem;
     EXPECT_GT(result.width, 0u);
+    std::string warnings;
+    for (const std::string& warning : result.warnings) warnings += warning + "\n";
+    if (c.warning == nullptr) {
+      EXPECT_TRUE(result.warnings.empty()) << warnings;
+    } else {
+      EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+    }
   } else {
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.problem.find(c.problem), std::string::npos) << result.problem;

@@ -1,6 +1,8 @@
 // What launcher-pack refuses (nothing written) and what it only warns about (still packed).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <functional>
 #include <sstream>
@@ -21,6 +23,19 @@ struct ProductCase {
 void PrintTo(const ProductCase& c, std::ostream* os) { *os << c.name; }
 
 void Remove(const fs::path& path) { fs::remove(path); }
+
+// UTF-8 of "你好": E4BD A0E5 A5BD, three characters when read as GBK.
+const std::string kHelloUtf8 = "\xE4\xBD\xA0\xE5\xA5\xBD";
+
+// The product's Chinese text replaced by `text`, as an editor saving UTF-8 would write it.
+void SaveChineseAs(const fs::path& d, const std::string& text) {
+  const Bytes gbk = ReadFile(d / "cg.txt");
+  std::string content(gbk.begin(), gbk.end());
+  for (std::size_t at; (at = content.find(kChineseGbk)) != std::string::npos;) {
+    content.replace(at, kChineseGbk.size(), text);
+  }
+  WriteText(d / "cg.txt", content);
+}
 
 // Keeps the picture's start, so that it still looks like a PNG.
 void Truncate(const fs::path& path) {
@@ -128,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EditConfig(d, "picCount=9", "picCount=8");
                     },
                     {"config/cg.txt [global] edgeImage8: picture 9 does not exist", "defaults to 9"}},
-        ProductCase{"GameButtonWithoutPicture",
-                    [](const fs::path& d) { EditConfig(d, "image=9", "image=0"); },
-                    {"config/cg.txt [gamebutton1] image: picture 0 does not exist"}},
+        ProductCase{"GameButtonPictureBeyondPictures",
+                    [](const fs::path& d) { EditConfig(d, "image=9", "image=10"); },
+                    {"config/cg.txt [gamebutton1] image: picture 10 does not exist"}},
         ProductCase{"TitleTooLong",
                     [](const fs::path& d) {
                       EditConfig(d, "title=" + kChineseGbk + " Game", "title=" + kTooLong128);
@@ -140,6 +155,69 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{"GameButtonTitleTooLong",
                     [](const fs::path& d) { EditConfig(d, "title=X", "title=" + std::string(33, 'x')); },
                     {"config/cg.txt [gamebutton1] title: the value is 33 bytes long; at most 32 bytes fit"}}),
+    [](const testing::TestParamInfo<ProductCase>& info) { return std::string(info.param.name); });
+
+// Hard inputs: each refused quickly, naming what the program would do with it, without
+// reading more than the limits allow.
+INSTANTIATE_TEST_SUITE_P(
+    HardInputs, RefusalTest,
+    testing::Values(
+        ProductCase{"LinkCountAtTopOf32Bits",
+                    [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2147483647"); },
+                    {"config/cg.txt [global] linkCount: \"2147483647\"; a product may have at most 1000 records"}},
+        ProductCase{"MenuCountAtTopOf32Bits",
+                    [](const fs::path& d) { EditConfig(d, "menuCount=1", "menuCount=2147483647"); },
+                    {"config/cg.txt [global] menuCount: \"2147483647\"; a product may have at most 1000"}},
+        ProductCase{"PicCountJustBeyondTheLimit",
+                    [](const fs::path& d) { EditConfig(d, "picCount=9", "picCount=1001"); },
+                    {"config/cg.txt [global] picCount: \"1001\"; a product may have at most 1000"}},
+        ProductCase{"GameButtonCountBeyond32Bits",
+                    [](const fs::path& d) { EditConfig(d, "gameButtonCount=1", "gameButtonCount=99999999999"); },
+                    {"config/cg.txt [global] gameButtonCount: \"99999999999\"; a product may have at most 1000"}},
+        ProductCase{"ConfigTextBeyondItsLimit",
+                    [](const fs::path& d) {
+                      EditConfig(d, "[link1]", "; " + std::string(2u << 20, 'c') + "\r\n[link1]");
+                    },
+                    {"config/cg.txt: 20", "bytes; the program reads at most 2 MiB of configuration"}},
+        ProductCase{"FileBeyondTheEntryLimit",
+                    [](const fs::path& d) { WriteFile(d / "movie.bin", Bytes((64u << 20) + 1, 0)); },
+                    {"movie.bin: 67108865 bytes; at most 64 MiB are taken"}},
+        ProductCase{"FifoInTheProduct",
+                    [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "pipe").c_str(), 0600), 0); },
+                    {"pipe: not a regular file"}},
+        ProductCase{"PictureWiderThanCairoTakes",
+                    [](const fs::path& d) { WriteFile(d / "main1.png", RgbaPng(40000, 1)); },
+                    {"config/main1.png: not a decodable PNG picture: the picture is larger than a skin may be "
+                     "(40000x1; at most 16384 a side and 16777216 pixels)"}},
+        ProductCase{"PictureOfMorePixelsThanASkin",
+                    [](const fs::path& d) { WriteFile(d / "style.png",
+                                PngFile(PngHeader(5000, 5000, 8, 6), {PngChunk("IDAT", Deflate(Bytes(64, 0)))})); },
+                    {"config/style.png: not a decodable PNG picture: the picture is larger than a skin may be"}},
+        ProductCase{"PieceLargerThanAnyPicture",
+                    [](const fs::path& d) {
+                      EditConfig(d, "x=64\r\ny=0\r\nwidth=8\r\nheight=8", "x=64\r\ny=0\r\nwidth=100000\r\nheight=8");
+                    },
+                    {"config/cg.txt [gamePic9]: a piece of 100000x8 is larger than a skin picture may be"}},
+        ProductCase{"NulByte",
+                    [](const fs::path& d) { EditConfig(d, "closeMsg=", std::string("closeMsg=a\0b", 12)); },
+                    {"config/cg.txt line 5: a NUL byte (file offset", "the program reads nothing after it"}},
+        ProductCase{"GbkPairNotAssigned",
+                    [](const fs::path& d) { EditConfig(d, "closeMsg=", "closeMsg=\xA2\xA0"); },
+                    {"config/cg.txt line 5: bytes 0xA2 0xA0 are no character of the GBK code page (936)"}},
+        ProductCase{"GbkPairsInUserDefinedArea",
+                    [](const fs::path& d) {
+                      EditConfig(d, "closeMsg=", "closeMsg=\xAA\xA1");
+                      EditConfig(d, "[menu1]\r\ntitle=", "[menu1]\r\ntitle=\xFE\xFE");
+                    },
+                    {"config/cg.txt line 5: bytes 0xAA 0xA1 are no character", "(1 more such pairs, the next on line"}},
+        // "中文" in UTF-8 holds a byte pair that GBK leaves unassigned.
+        ProductCase{"TextSavedAsUtf8WithUnassignedPairs", [](const fs::path& d) { SaveChineseAs(d, kChineseUtf8); },
+                    {"config/cg.txt line 2: bytes 0xAD 0xE6 are no character of the GBK code page (936)",
+                     "(the file looks saved as UTF-8)"}},
+        ProductCase{"SectionHeaderWithoutBracket",
+                    [](const fs::path& d) { EditConfig(d, "[link2]", "[link2"); },
+                    {"config/cg.txt line 25: the section header [link2 has no \"]\"; the program files the keys "
+                     "below it, up to the next header, under a section it never reads"}}),
     [](const testing::TestParamInfo<ProductCase>& info) { return std::string(info.param.name); });
 
 TEST_P(WarningTest, WarnsAndStillPacks) {
@@ -173,15 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{"PictureOfPageArea",
                     [](const fs::path& d) { WriteFile(d / "1_n.png", RgbaPng(2, 2)); },
                     {"config/1_n.png: the program never reads this file"}},
-        ProductCase{"TextSavedAsUtf8",
-                    [](const fs::path& d) {
-                      const Bytes gbk = ReadFile(d / "cg.txt");
-                      std::string text(gbk.begin(), gbk.end());
-                      for (std::size_t at; (at = text.find(kChineseGbk)) != std::string::npos;) {
-                        text.replace(at, kChineseGbk.size(), kChineseUtf8);
-                      }
-                      WriteText(d / "cg.txt", text);
-                    },
+        // "你好" in UTF-8 reads as three GBK characters, so only a warning can say so.
+        ProductCase{"TextSavedAsUtf8", [](const fs::path& d) { SaveChineseAs(d, kHelloUtf8); },
                     {"config/cg.txt: the text reads as UTF-8 too"}},
         // The game window opens directly: the launcher and its button pictures are never used.
         ProductCase{"DirectGameFlowReadsNoButtonPictures",
@@ -196,7 +267,21 @@ INSTANTIATE_TEST_SUITE_P(
               EditConfig(d, "x=64\r\ny=0\r\nwidth=8\r\nheight=8\r\ninterval=0",
                          "x=64\r\ny=0\r\nwidth=8\r\nheight=8\r\ninterval=1");
             },
-            {"config/cg.txt [gamePic9]: the button's three frames reach outside config/style.png (72x24)"}}),
+            {"config/cg.txt [gamePic9]: the button's three frames reach outside config/style.png (72x24)"}},
+        // Picture 0 makes no button; with a key it is a key-only command and packs without a word.
+        ProductCase{"GameButtonWithoutPictureOrKey",
+                    [](const fs::path& d) { EditConfig(d, "image=9", "image=0"); },
+                    {"config/cg.txt [gamebutton1]: image 0 shows no button, and the record binds no key either"}},
+        ProductCase{"KeyOnlyGameButton",
+                    [](const fs::path& d) { EditConfig(d, "image=9", "image=0\r\nshortCut=2"); },
+                    {},
+                    {"gamebutton1"}},
+        ProductCase{"PictureWithDataLeftOver",
+                    [](const fs::path& d) {
+                      Bytes raw(3 * (1 + 12) + 1, 0);  // one byte more than three rows of 3 RGBA pixels
+                      WriteFile(d / "logo.png", PngFile(PngHeader(3, 3, 8, 6), {PngChunk("IDAT", Deflate(raw))}));
+                    },
+                    {"config/logo.png: decodes, but libpng says: IDAT: Too much image data"}}),
     [](const testing::TestParamInfo<ProductCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

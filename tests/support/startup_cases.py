@@ -1,6 +1,9 @@
 """Products that end the start, each with what the player sees: the same table serves the
 Linux and the Windows program."""
-from png import make_png
+import struct
+import zlib
+
+from png import _chunk, make_png
 
 CAPTION = "启动失败"
 
@@ -23,6 +26,14 @@ def good_entries(**config):
     return {"config/cg.txt": config_text(**config), "config/main1.png": main_png()}
 
 
+def png_announcing(width, height):
+    """A PNG whose header claims width x height, with a few bytes of image data: a picture
+    bomb that must be refused before it is decoded."""
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", header) + _chunk(b"IDAT", zlib.compress(bytes(64))) +
+            _chunk(b"IEND", b""))
+
+
 def without(entries, name):
     copy = dict(entries)
     del copy[name]
@@ -39,4 +50,10 @@ CASES = [
     ("undecodable launcher skin", dict(good_entries(), **{"config/main1.png": b"\x89PNG broken"}), None,
      "读取图片失败"),
     ("linkCount 0", good_entries(link_count=0), None, None),
+    # Hard inputs: refused at once, as the same kind of failure, in bounded memory.
+    ("linkCount at the top of 32 bits", good_entries(link_count=2147483647), None, None),
+    ("configuration inflating to 100 MB", dict(good_entries(), **{"config/cg.txt": bytes(100 << 20)}), None,
+     "读取ini文件失败"),
+    ("launcher skin announcing 40000 x 40000 pixels",
+     dict(good_entries(), **{"config/main1.png": png_announcing(40000, 40000)}), None, "读取图片失败"),
 ]

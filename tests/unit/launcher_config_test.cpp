@@ -1,7 +1,9 @@
 // Parsing the configuration text into its records.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/start_mode.h"
@@ -10,6 +12,14 @@
 namespace {
 
 using configuration::LauncherConfig;
+
+// Keeps what a parse tells its observer.
+struct Notes : configuration::ParseObserver {
+  void KeyRead(const char* section, const char* key) override { keys.emplace(section, key); }
+  void ValueCut(const configuration::FieldOverflow& overflow) override { cut.push_back(overflow); }
+  std::set<std::pair<std::string, std::string>> keys;
+  std::vector<configuration::FieldOverflow> cut;
+};
 
 // Loads and parses `text`; answers ParseConfig's result.
 bool Parse(LauncherConfig& config, const std::string& text) {
@@ -52,6 +62,8 @@ TEST(LauncherConfigParse, TrickyKeysAndValues) {
       "type=7\r\n"
       "color=abc\r";
   LauncherConfig config;
+  Notes notes;
+  config.SetParseObserver(&notes);
   ASSERT_TRUE(Parse(config, text));
   const auto& g = config.Global();
   EXPECT_EQ(g.port, 8080);
@@ -81,7 +93,7 @@ TEST(LauncherConfigParse, TrickyKeysAndValues) {
   EXPECT_EQ(config.GameButtons()[0].type, 7);
   EXPECT_EQ(config.GameButtons()[0].color, 0u);
   EXPECT_TRUE(config.Menus().empty());
-  EXPECT_TRUE(config.Overflows().empty());
+  EXPECT_TRUE(notes.cut.empty());
 }
 
 TEST(LauncherConfigParse, LinkCountBelowOneIsRejected) {
@@ -113,6 +125,8 @@ TEST(LauncherConfigParse, OverlongTextsAreCutToTheirFields) {
   text += "[global]\nmenuCount=1\ngameButtonCount=1\n";
   text += "[gamebutton1]\ntitle=" + std::string(32, 't') + "\ntips=" + std::string(31, 'p') + gbkPair + "\n";
   LauncherConfig config;
+  Notes notes;
+  config.SetParseObserver(&notes);
   ASSERT_TRUE(Parse(config, text));
   EXPECT_EQ(config.Global().initname, std::string(62, 'n'));  // the pair would not fit whole
   EXPECT_EQ(config.Global().firstUrl, std::string(127, 'u'));
@@ -121,7 +135,7 @@ TEST(LauncherConfigParse, OverlongTextsAreCutToTheirFields) {
   EXPECT_EQ(config.GameButtons()[0].title, std::string(32, 't'));  // fills its whole field
   EXPECT_EQ(config.GameButtons()[0].tips, std::string(31, 'p'));
   std::vector<std::string> cut;
-  for (const auto& overflow : config.Overflows()) {
+  for (const auto& overflow : notes.cut) {
     cut.push_back(overflow.section + "." + overflow.key + ":" + std::to_string(overflow.width) + "<" +
                   std::to_string(overflow.length));
   }
@@ -146,12 +160,43 @@ TEST(LauncherConfigParse, StartFlowDependsOnTheAddressLength) {
   }
 }
 
-TEST(LauncherConfigParse, RecordsWhichKeysItRead) {
+TEST(LauncherConfigParse, TellsItsObserverWhichKeysItRead) {
   LauncherConfig config;
+  Notes notes;
+  config.SetParseObserver(&notes);
   ASSERT_TRUE(Parse(config, "[global]\nlinkCount=1\nnotifyTitle=typo\n"));
-  EXPECT_TRUE(config.KeysRead().count({"global", "notitytitle"}));
-  EXPECT_TRUE(config.KeysRead().count({"link1", "url"}));
-  EXPECT_FALSE(config.KeysRead().count({"global", "notifytitle"}));
+  EXPECT_TRUE(notes.keys.count({"global", "notityTitle"}));
+  EXPECT_TRUE(notes.keys.count({"link1", "url"}));
+  EXPECT_FALSE(notes.keys.count({"global", "notifyTitle"}));
+}
+
+// A section header without "]" ends the section before it: the keys below reach neither
+// that section nor the one the header meant.
+TEST(LauncherConfigParse, KeysBelowAnUnclosedHeaderAreLost) {
+  LauncherConfig config;
+  ASSERT_TRUE(Parse(config, "[global]\nlinkCount=2\n[link1]\ntype=4\n[link2\ntype=3\nx=5\n"));
+  EXPECT_EQ(config.Links()[0].type, 4);
+  EXPECT_EQ(config.Links()[0].x, 0);
+  EXPECT_EQ(config.Links()[1].type, 0);
+}
+
+// A parse of the same text again replaces the records; it does not add to them.
+TEST(LauncherConfigParse, ParsedTwiceKeepsEachRecordOnce) {
+  const std::string text =
+      "[global]\nlinkCount=2\nmenuCount=1\npicCount=3\ngameButtonCount=2\n[gamebutton2]\ntype=5\n";
+  LauncherConfig config;
+  ASSERT_TRUE(Parse(config, text));
+  ASSERT_TRUE(config.ParseConfig());
+  EXPECT_EQ(config.Links().size(), 2u);
+  EXPECT_EQ(config.Menus().size(), 1u);
+  EXPECT_EQ(config.GamePics().size(), 3u);
+  ASSERT_EQ(config.GameButtons().size(), 2u);
+  EXPECT_EQ(config.GameButtons()[1].type, 5);
+  // New text replaces the old one.
+  ASSERT_TRUE(Parse(config, "[global]\nlinkCount=1\n"));
+  EXPECT_EQ(config.Links().size(), 1u);
+  EXPECT_TRUE(config.GameButtons().empty());
+  EXPECT_TRUE(config.GamePics().empty());
 }
 
 }  // namespace

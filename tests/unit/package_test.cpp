@@ -6,6 +6,7 @@
 
 #include "configuration/config_package.h"
 #include "configuration/image_end.h"
+#include "configuration/input_limits.h"
 #include "platform/files.h"
 #include "tests/unit/test_files.h"
 #include "tests/unit/zip_builder.h"
@@ -16,6 +17,7 @@ using configuration::ConfigPackage;
 using testing_support::MinimalPe;
 using testing_support::ZipBuilder;
 using Result = ConfigPackage::OpenResult;
+constexpr std::size_t kAnySize = configuration::kMaxPictureEntryBytes;
 
 std::string SampleZip(std::uint32_t offsetBias = 0) {
   return ZipBuilder().Add("config/cg.txt", "[global]\nlinkCount=1\n").Build(offsetBias);
@@ -57,7 +59,7 @@ TEST(ConfigPackageOpen, FindsTheArchiveAfterTheImage) {
     ConfigPackage package;
     EXPECT_EQ(package.OpenFile(path), c.expected);
     if (c.expected == Result::ok) {
-      const auto entry = package.ReadEntry("config/cg.txt");
+      const auto entry = package.ReadEntry("config/cg.txt", kAnySize);
       ASSERT_TRUE(entry.has_value());
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry->data()), entry->size()),
                 "[global]\nlinkCount=1\n");
@@ -110,14 +112,14 @@ TEST(ConfigPackageRead, EntriesByExactNameAndIntactData) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto entry = package.ReadEntry(c.name);
+    const auto entry = package.ReadEntry(c.name, kAnySize);
     ASSERT_EQ(entry.has_value(), c.present);
     if (c.present) {
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry->data()), entry->size()), c.content);
     }
   }
   // A failed read leaves the archive usable.
-  EXPECT_TRUE(package.ReadEntry("config/cg.txt").has_value());
+  EXPECT_TRUE(package.ReadEntry("config/cg.txt", kAnySize).has_value());
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ class ZipBuilder {
   // Adds an entry; `deflate` compresses it; `damage` spoils its checksum or its data.
   ZipBuilder& Add(const std::string& name, const std::string& data, bool deflate = true,
                   Damage damage = Damage::none);
+  // Adds an entry exactly as given: its stored bytes, announced uncompressed size,
+  // compression method and general-purpose flags.
+  ZipBuilder& AddRaw(const std::string& name, const std::string& stored, std::uint32_t announcedSize,
+                     std::uint16_t method, std::uint16_t flags = 0, std::uint32_t crc = 0);
   // The archive bytes; every stored offset is increased by `offsetBias`.
   std::string Build(std::uint32_t offsetBias = 0) const;
 
@@ -25,6 +29,7 @@ class ZipBuilder {
     std::uint32_t crc;
     std::uint32_t size;
     std::uint16_t method;
+    std::uint16_t flags = 0;
   };
   std::vector<Entry> entries_;
 };
@@ -49,6 +54,13 @@ inline ZipBuilder& ZipBuilder::Add(const std::string& name, const std::string& d
   return *this;
 }
 
+inline ZipBuilder& ZipBuilder::AddRaw(const std::string& name, const std::string& stored,
+                                      std::uint32_t announcedSize, std::uint16_t method, std::uint16_t flags,
+                                      std::uint32_t crc) {
+  entries_.push_back({name, stored, crc, announcedSize, method, flags});
+  return *this;
+}
+
 inline std::string ZipBuilder::Build(std::uint32_t offsetBias) const {
   std::string out;
   std::string directory;
@@ -56,7 +68,7 @@ inline std::string ZipBuilder::Build(std::uint32_t offsetBias) const {
     const auto offset = static_cast<std::uint32_t>(out.size()) + offsetBias;
     PutLe(out, 0x04034b50, 4);
     PutLe(out, 20, 2);
-    PutLe(out, 0, 2);
+    PutLe(out, e.flags, 2);
     PutLe(out, e.method, 2);
     PutLe(out, 0, 4);  // time and date
     PutLe(out, e.crc, 4);
@@ -70,7 +82,7 @@ inline std::string ZipBuilder::Build(std::uint32_t offsetBias) const {
     PutLe(directory, 0x02014b50, 4);
     PutLe(directory, 20, 2);
     PutLe(directory, 20, 2);
-    PutLe(directory, 0, 2);
+    PutLe(directory, e.flags, 2);
     PutLe(directory, e.method, 2);
     PutLe(directory, 0, 4);
     PutLe(directory, e.crc, 4);

@@ -2,6 +2,7 @@
 // pieces cut out of bitmaps, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -187,6 +188,47 @@ TEST(CutBitmap, NoPieceOfNothing) {
   EXPECT_EQ(platform::CutBitmap(nullptr, 0, 0, 2, 2), nullptr);
   EXPECT_EQ(platform::CutBitmap(image.Handle(), 0, 0, 0, 2), nullptr);
   EXPECT_EQ(platform::CutBitmap(image.Handle(), 0, 0, 2, -1), nullptr);
+}
+
+// Rectangles at the limits of int: a piece of the asked size with the overlap copied and
+// zeros elsewhere, or no piece when it would be larger than a picture may be.
+TEST(CutBitmap, RectanglesAtTheLimitsOfInt) {
+  Image image;
+  ASSERT_TRUE(Load(image, AlphaPng()));
+  const struct {
+    const char* name;
+    int x, y, width, height;
+    bool piece;
+  } cases[] = {
+      {"far corner", INT_MAX, INT_MAX, 2, 2, true},
+      {"right edge reaching past INT_MAX", INT_MAX - 1, 0, 16, 3, true},
+      {"far negative corner", INT_MIN, INT_MIN, 2, 2, true},
+      {"negative start overlapping", -2, -1, 5, 3, true},
+      {"width INT_MAX", 0, 0, INT_MAX, 1, false},
+      {"both sides INT_MAX", INT_MAX, INT_MAX, INT_MAX, INT_MAX, false},
+      {"more pixels than a picture", 0, 0, 8192, 8192, false},
+      {"negative size", 0, 0, INT_MIN, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::BitmapHandle piece =
+        configuration::LauncherConfig::CutBitmap(image.Handle(), c.x, c.y, c.width, c.height);
+    ASSERT_EQ(piece != nullptr, c.piece);
+    if (piece == nullptr) continue;
+    const BitmapPixels pixels = platform::ReadBitmap(piece);
+    ASSERT_EQ(pixels.width, c.width);
+    ASSERT_EQ(pixels.height, c.height);
+    for (int py = 0; py < c.height; ++py) {
+      for (int px = 0; px < c.width; ++px) {
+        const long long sx = static_cast<long long>(c.x) + px;
+        const long long sy = static_cast<long long>(c.y) + py;
+        const bool inside = sx >= 0 && sx < kWidth && sy >= 0 && sy < kHeight;
+        EXPECT_EQ(pixels.At(px, py), inside ? Sample(static_cast<int>(sx), static_cast<int>(sy)) : 0u)
+            << px << "," << py;
+      }
+    }
+    platform::DeleteBitmap(piece);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "configuration/config_package.h"
+#include "configuration/input_limits.h"
 #include "configuration/launcher_config.h"
 #include "platform/files.h"
 #include "platform/image.h"
@@ -92,7 +93,7 @@ TEST(PackageFile, FindsTheArchiveAfterTheImage) {
     ASSERT_EQ(package.OpenFile(path), c.expected);
     if (c.expected != Result::ok) continue;
     EXPECT_EQ(package.PackageOffset(), c.packageOffset);
-    const auto entry = package.ReadEntry("config/cg.txt");
+    const auto entry = package.ReadEntry("config/cg.txt", configuration::kMaxConfigTextBytes);
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(Text(*entry), kConfigText);
   }
@@ -117,7 +118,7 @@ TEST(PackageFile, OpensWhereverTheFileCanBeRead) {
     if (c.readOnly) win32_testing::MakeReadOnly(path);
     ConfigPackage package;
     ASSERT_EQ(package.OpenFile(path), Result::ok);
-    const auto entry = package.ReadEntry("config/cg.txt");
+    const auto entry = package.ReadEntry("config/cg.txt", configuration::kMaxConfigTextBytes);
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(Text(*entry), kConfigText);
   }
@@ -153,7 +154,7 @@ TEST(PackageFile, EntriesByExactNameStoredOrDeflated) {
   for (int round = 0; round < 2; ++round) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
-      const auto entry = package.ReadEntry(c.name);
+      const auto entry = package.ReadEntry(c.name, configuration::kMaxPictureEntryBytes);
       ASSERT_EQ(entry.has_value(), c.present);
       if (c.present) {
         EXPECT_EQ(Text(*entry), c.expected);

@@ -2,7 +2,8 @@
 """The Windows program under Wine, started on broken products: each start-up failure shows
 its message box (caption, exact text, an OK button only) and waits for the player; once OK
 is pressed the program ends. A product that fails without a message ends by itself, after
-removing what a finished update left in its current directory (and only there).
+removing what a finished update left in its current directory and in its own
+(and nowhere else).
 
     startup_messages_test.py LAUNCHER_EXE BOXREADER_EXE WINE_RUN
 
@@ -105,16 +106,18 @@ class StartupMessages(unittest.TestCase):
                         seen = run.result()
                         self.check(seen, expected, case_dir)
 
-    def test_update_leftovers_are_removed_from_the_current_directory_only(self):
+    def test_update_leftovers_are_removed_from_the_current_and_the_program_directory(self):
         with tempfile.TemporaryDirectory(prefix="launcher-wine-") as work:
             program_dir = os.path.join(work, "program")
             current = os.path.join(work, "current")
+            elsewhere = os.path.join(work, "elsewhere")
             os.makedirs(program_dir)
             os.makedirs(current)
+            os.makedirs(elsewhere)
             product = os.path.join(program_dir, "Launcher.exe")
             write_product(LAUNCHER, product, good_entries(link_count=0))  # ends without a window
             names = ["Launcher_back_up.exe", "Launcher_update.bat"]
-            for directory in (program_dir, current):
+            for directory in (program_dir, current, elsewhere):
                 for name in names:
                     with open(os.path.join(directory, name), "w") as leftover:
                         leftover.write("left behind")
@@ -123,7 +126,8 @@ class StartupMessages(unittest.TestCase):
             self.assertEqual(run.returncode, 0)
             for name in names:
                 self.assertFalse(os.path.exists(os.path.join(current, name)), name)
-                self.assertTrue(os.path.exists(os.path.join(program_dir, name)), name)
+                self.assertFalse(os.path.exists(os.path.join(program_dir, name)), name)
+                self.assertTrue(os.path.exists(os.path.join(elsewhere, name)), name)
 
     def check(self, seen, expected, case_dir):
         notes = "".join(seen["notes"])

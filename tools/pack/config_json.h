@@ -1,14 +1,10 @@
 #pragma once
 // The parsed configuration as JSON text, for operators to inspect a product.
 #include <string>
-#include <string_view>
 
 #include "configuration/launcher_config.h"
 
 namespace pack {
-
-// A JSON string literal (quotes included). Invalid UTF-8 becomes U+FFFD.
-std::string JsonString(std::string_view utf8);
 
 // Every parsed value: [global] settings, gameheader, edge images and the record lists,
 // field names as the configuration keys, texts in UTF-8 as the program holds them.

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "configuration/config_package.h"
+#include "configuration/input_limits.h"
 #include "tools/pack/archive_writer.h"
 #include "tools/pack/executable_image.h"
 #include "tools/pack/launcher_pack.h"
@@ -20,7 +21,7 @@ namespace {
 using configuration::ConfigPackage;
 
 int Refuse(std::ostream& err, const std::string& text) {
-  err << "launcher-pack: error: " << text << "\n";
+  err << "launcher-pack: error: " << text << "\nlauncher-pack: nothing was written\n";
   return kRefused;
 }
 
@@ -33,7 +34,7 @@ bool ReadsBack(const std::string& path, std::size_t imageEnd, const ProductFiles
     return false;
   }
   for (const auto& [name, entry] : files.entries) {
-    const std::optional<configuration::ByteBuffer> read = package.ReadEntry(name);
+    const std::optional<configuration::ByteBuffer> read = package.ReadEntry(name, configuration::kMaxPictureEntryBytes);
     if (!read || read->size() != entry.bytes.size() ||
         (read->size() > 0 && std::memcmp(read->data(), entry.bytes.data(), read->size()) != 0)) {
       error = "the written package does not give back " + name;
@@ -52,10 +53,29 @@ std::string OutputPath(const PackOptions& options) {
   return failure ? options.executable : resolved.string();
 }
 
+// An existing output must be a regular file: the packed executable takes its place.
+bool OutputAcceptable(const std::string& path, std::string& error) {
+  std::error_code failure;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, failure);
+  if (failure || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status) ||
+      std::filesystem::is_symlink(status)) {
+    return true;
+  }
+  error = path + ": not a regular file" + (std::filesystem::is_directory(status) ? " but a directory" : "") +
+          "; the packed executable cannot take its place";
+  return false;
+}
+
 }  // namespace
 
 int PackProduct(const PackOptions& options, std::ostream& err) {
   std::string error;
+  // The executable and the output first: what cannot be packed into is refused at once.
+  ExecutableImage image;
+  if (!image.Load(options.executable, error)) return Refuse(err, error);
+  const std::string outputPath = OutputPath(options);
+  if (!OutputAcceptable(outputPath, error)) return Refuse(err, error);
+
   ProductFiles files;
   if (!ReadProductDirectory(options.configDir, files, error)) return Refuse(err, error);
 
@@ -68,8 +88,6 @@ int PackProduct(const PackOptions& options, std::ostream& err) {
     return kRefused;
   }
 
-  ExecutableImage image;
-  if (!image.Load(options.executable, error)) return Refuse(err, error);
   if (image.AppendedSize() > 0) {
     ConfigPackage existing;
     const bool packed = existing.OpenFile(options.executable) == ConfigPackage::OpenResult::ok;
@@ -90,7 +108,6 @@ int PackProduct(const PackOptions& options, std::ostream& err) {
   if (::stat(options.executable.c_str(), &executableInfo) != 0) {
     return Refuse(err, options.executable + ": cannot read the file's mode");
   }
-  const std::string outputPath = OutputPath(options);
   OutputFile output;
   if (!output.Create(outputPath, executableInfo.st_mode & 07777, error) ||
       !output.Write(image.Bytes(), error) || !output.Write(archive, error) || !output.Close(error)) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 #include "configuration/config_records.h"
+#include "configuration/input_limits.h"
 #include "tools/pack/png_check.h"
 
 namespace pack {
@@ -38,6 +40,7 @@ std::optional<PngCheck> CheckPicture(const ProductFiles& files, const std::strin
     findings.Error(name + ": not a decodable PNG picture: " + png.problem + " (" + purpose + ")");
     return std::nullopt;
   }
+  for (const std::string& warning : png.warnings) findings.Warning(name + ": decodes, but libpng says: " + warning);
   return png;
 }
 
@@ -71,6 +74,15 @@ void CheckLinkPictures(const ProductFiles& files, const LauncherConfig& config, 
   }
 }
 
+// Whether the game window binds a record's shortCut: records of the window's own commands
+// (close, hide, settings, minimise, maximise, restore), keys F1 to F12 save F10, which
+// reaches the window as a system key the window does not look at.
+bool BindsKey(const configuration::GameButtonItem& button) {
+  static constexpr std::int32_t kBound[] = {5, 6, 7, 8, 10, 11};
+  return std::find(std::begin(kBound), std::end(kBound), button.type) != std::end(kBound) &&
+         button.shortCut >= 1 && button.shortCut <= 12 && button.shortCut != 10;
+}
+
 bool IsPictureNumber(std::int32_t number, const LauncherConfig& config) {
   return number >= 1 && static_cast<std::size_t>(number) <= config.GamePics().size();
 }
@@ -79,6 +91,11 @@ bool IsPictureNumber(std::int32_t number, const LauncherConfig& config) {
 void CheckInsideSheet(std::int32_t number, int frames, const PngCheck& sheet, const LauncherConfig& config,
                       Findings& findings) {
   const GamePicItem& pic = config.GamePics()[static_cast<std::size_t>(number - 1)];
+  if (pic.width > 0 && pic.height > 0 && !configuration::PictureSizeAllowed(pic.width, pic.height)) {
+    findings.Error(ConfigSection("gamePic" + std::to_string(number)) + ": a piece of " + std::to_string(pic.width) +
+                   "x" + std::to_string(pic.height) + " is larger than a skin picture may be; the program cuts no such piece");
+    return;
+  }
   const std::int64_t bottom =
       std::int64_t{pic.y} + std::int64_t{frames} * pic.height + std::int64_t{frames - 1} * pic.interval;
   const bool inside = pic.x >= 0 && pic.y >= 0 && pic.width >= 0 && pic.height >= 0 &&
@@ -113,6 +130,14 @@ void CheckPictureNumbers(const LauncherConfig& config, const std::optional<PngCh
     const std::int32_t number = buttons[i].image;
     if (IsPictureNumber(number, config)) {
       buttonPictures.insert(number);
+      continue;
+    }
+    // Picture 0: a key-only command, legal as long as it binds a key.
+    if (number == 0) {
+      if (!BindsKey(buttons[i])) {
+        findings.Warning(ConfigSection("gamebutton" + std::to_string(i + 1)) +
+                         ": image 0 shows no button, and the record binds no key either; it does nothing");
+      }
       continue;
     }
     findings.Error(ConfigKey("gamebutton" + std::to_string(i + 1), "image") + ": picture " +

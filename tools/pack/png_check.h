@@ -1,22 +1,23 @@
 #pragma once
-// Whether a PNG file would decode: checked by reading it the way a decoder does, without
-// keeping the pixels.
+// Whether a picture decodes: read in full with libpng, the library the Linux program's
+// decoder (cairo) uses, one row at a time so that memory stays bounded.
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace pack {
 
 struct PngCheck {
   bool ok = false;
-  std::string problem;  // why it would not decode; empty when ok
+  std::string problem;                // libpng's reason, or the limit broken; empty when ok
+  std::vector<std::string> warnings;  // what libpng let pass with a warning
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
 
-// Checks the signature, every chunk's CRC, the header, the palette a palette image needs,
-// that the image data inflates to exactly the scanlines the header announces (each
-// starting with a valid filter byte, Adam7 passes included) and the closing IEND chunk.
+// Decodes every row and reads to the end chunk, as the program's decoder does. A picture
+// larger than the limits of configuration/input_limits.h is refused from its header.
 PngCheck CheckPng(std::span<const std::uint8_t> bytes);
 
 }  // namespace pack

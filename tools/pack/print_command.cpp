@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "configuration/config_package.h"
+#include "configuration/input_limits.h"
 #include "configuration/launcher_config.h"
 #include "tools/pack/config_json.h"
 #include "tools/pack/file_bytes.h"
 #include "tools/pack/launcher_pack.h"
+#include "tools/pack/product_check.h"
 
 namespace pack {
 namespace {
@@ -17,6 +19,13 @@ using configuration::ConfigPackage;
 
 // The configuration text of a packed executable, read the way the program reads it.
 bool ReadPackedText(const std::string& path, std::string& text, std::string& error) {
+  // Only a regular file is opened: opening a FIFO would wait for a writer.
+  std::error_code failure;
+  const std::filesystem::file_status status = std::filesystem::status(path, failure);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    error = path + ": not a regular file";
+    return false;
+  }
   ConfigPackage package;
   switch (package.OpenFile(path)) {
     case ConfigPackage::OpenResult::ok: break;
@@ -28,7 +37,8 @@ bool ReadPackedText(const std::string& path, std::string& text, std::string& err
       return false;
     default: error = path + ": cannot read the file"; return false;
   }
-  const std::optional<configuration::ByteBuffer> entry = package.ReadEntry("config/cg.txt");
+  const std::optional<configuration::ByteBuffer> entry =
+      package.ReadEntry("config/cg.txt", configuration::kMaxConfigTextBytes);
   if (!entry) {
     error = path + ": the package holds no readable config/cg.txt";
     return false;
@@ -40,10 +50,7 @@ bool ReadPackedText(const std::string& path, std::string& text, std::string& err
 bool ReadDirectoryText(const std::filesystem::path& directory, std::string& text, std::string& error) {
   const std::filesystem::path path = directory / "cg.txt";
   std::vector<std::uint8_t> bytes;
-  if (!ReadFileBytes(path, bytes)) {
-    error = path.string() + ": cannot read the file";
-    return false;
-  }
+  if (!ReadFileBytes(path, configuration::kMaxConfigTextBytes, bytes, error)) return false;
   text.assign(bytes.begin(), bytes.end());
   return true;
 }
@@ -66,8 +73,7 @@ int PrintConfiguration(const std::string& source, std::ostream& out, std::ostrea
     return kRefused;
   }
   if (!config.ParseConfig()) {
-    err << "launcher-pack: error: " << source
-        << ": [global] linkCount is missing or below 1; the program ends at start\n";
+    err << "launcher-pack: error: " << source << ": " << RecordCountProblem(config) << "\n";
     return kRefused;
   }
   out << ConfigToJson(config);

@@ -2,8 +2,12 @@
 
 #include <string_view>
 
+#include "configuration/config_values.h"
+#include "configuration/input_limits.h"
 #include "configuration/launcher_config.h"
 #include "tools/pack/config_text_check.h"
+#include "tools/pack/file_bytes.h"
+#include "tools/pack/parse_notes.h"
 #include "tools/pack/picture_check.h"
 #include "tools/pack/unread_keys.h"
 
@@ -19,36 +23,51 @@ bool ParseAsTheProgram(std::string_view text, LauncherConfig& config, Findings& 
     return false;
   }
   const bool parsed = config.ParseConfig();
-  if (!parsed) {
-    const CSimpleIniA& document = config.Document();
-    if (document.GetSection("global") == nullptr) {
-      findings.Error(
-          "config/cg.txt: there is no [global] section, so linkCount reads as 0 and the program ends at "
-          "start");
-    } else {
-      const char* value = document.GetValue("global", "linkCount", nullptr);
-      findings.Error(ConfigKey("global", "linkCount") + ": " +
-                     (value ? "\"" + std::string(value) + "\"" : "missing") +
-                     "; it must be at least 1, or the program ends at start");
-    }
-  }
+  if (!parsed) findings.Error(RecordCountProblem(config));
   return parsed;
 }
 
 // Texts longer than their fields: the program would cut them.
-void CheckFieldWidths(const LauncherConfig& config, Findings& findings) {
-  for (const configuration::FieldOverflow& overflow : config.Overflows()) {
-    findings.Error(ConfigKey(overflow.section, overflow.key) + ": the value is " +
-                   std::to_string(overflow.length) + " bytes long; at most " + std::to_string(overflow.room) +
-                   " bytes fit");
+void CheckFieldWidths(const ParseNotes& notes, Findings& findings) {
+  for (const configuration::FieldOverflow& overflow : notes.Overflows()) {
+    findings.Error(ConfigKey(overflow.section, overflow.key) + ": the value is " + std::to_string(overflow.length) +
+                   " bytes long; at most " + std::to_string(overflow.room) + " bytes fit");
   }
 }
 
 }  // namespace
 
+std::string RecordCountProblem(const configuration::LauncherConfig& config) {
+  const CSimpleIniA& document = config.Document();
+  if (document.GetSection("global") == nullptr) {
+    return "config/cg.txt: there is no [global] section, so linkCount reads as 0 and the program ends at start";
+  }
+  const char* links = document.GetValue("global", "linkCount", nullptr);
+  if (links == nullptr || configuration::ReadNumber(links) < 1) {
+    std::string problem = ConfigKey("global", "linkCount") + ": ";
+    if (links == nullptr) {
+      problem += "missing";
+    } else {
+      problem.append("\"").append(links).append("\"");
+    }
+    return problem + "; it must be at least 1, or the program ends at start";
+  }
+  for (const char* key : {"linkCount", "menuCount", "picCount", "gameButtonCount"}) {
+    const char* value = document.GetValue("global", key, nullptr);
+    if (value != nullptr && configuration::ReadNumber(value) > configuration::kMaxRecords) {
+      return ConfigKey("global", key) + ": \"" + value + "\"; a product may have at most " +
+             std::to_string(configuration::kMaxRecords) +
+             " records of a kind (each is a window or a picture), or the program ends at start";
+    }
+  }
+  return {};
+}
+
 Findings CheckProduct(const ProductFiles& files) {
   Findings findings;
   LauncherConfig config;
+  ParseNotes notes;
+  config.SetParseObserver(&notes);
   bool parsed = false;
   if (const ProductEntry* text = files.Find(kConfigText); text == nullptr) {
     std::string message = "config/cg.txt: missing; the program ends at start without it";
@@ -56,17 +75,20 @@ Findings CheckProduct(const ProductFiles& files) {
       message += " (the directory holds config/cg.txt: give the config directory itself)";
     }
     findings.Error(std::move(message));
+  } else if (text->bytes.size() > configuration::kMaxConfigTextBytes) {
+    findings.Error("config/cg.txt: " + std::to_string(text->bytes.size()) + " bytes; the program reads at most " +
+                   SizeText(configuration::kMaxConfigTextBytes) + " of configuration and ends at start");
   } else {
     const std::string_view bytes(reinterpret_cast<const char*>(text->bytes.data()), text->bytes.size());
     if (CheckConfigText(bytes, findings)) {
       parsed = ParseAsTheProgram(bytes, config, findings);
-      CheckFieldWidths(config, findings);
+      CheckFieldWidths(notes, findings);
     }
   }
 
   std::set<std::string> read = CheckPictures(files, parsed ? &config : nullptr, findings);
   if (!parsed) return findings;
-  CheckUnreadKeys(config, findings);
+  CheckUnreadKeys(config, notes.KeysRead(), findings);
   read.insert(kConfigText);
   for (const auto& [name, entry] : files.entries) {
     if (read.count(name) == 0) findings.Warning(name + ": the program never reads this file");

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "configuration/input_limits.h"
 #include "tools/pack/file_bytes.h"
 
 namespace pack {
@@ -17,13 +18,17 @@ bool ReadProductDirectory(const std::filesystem::path& directory, ProductFiles& 
     error = directory.string() + ": not a directory";
     return false;
   }
+  std::uintmax_t total = 0;
   fs::recursive_directory_iterator it(directory, failure);
   for (; !failure && it != fs::recursive_directory_iterator(); it.increment(failure)) {
-    if (!it->is_regular_file(failure)) continue;
+    if (it->is_directory(failure)) continue;
     const fs::path path = it->path();
     ProductEntry entry;
-    if (!ReadFileBytes(path, entry.bytes)) {
-      error = path.string() + ": cannot read the file";
+    if (!ReadFileBytes(path, configuration::kMaxPictureEntryBytes, entry.bytes, error)) return false;
+    total += entry.bytes.size();
+    if (total > kMaxProductBytes) {
+      error = directory.string() + ": the files add up to more than " + SizeText(kMaxProductBytes) +
+              ", more than the program can map";
       return false;
     }
     const fs::file_time_type written = fs::last_write_time(path, failure);

@@ -1,7 +1,6 @@
 #include "tools/pack/unread_keys.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,14 +12,6 @@ namespace pack {
 namespace {
 
 using Document = CSimpleIniA;
-using KeySet = std::set<std::pair<std::string, std::string>>;
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 // A kind of numbered record section and the [global] key that counts its sections.
 struct RecordKind {
@@ -134,9 +125,8 @@ void CheckMissingRecords(const Document& document, const RecordKind& kind, Findi
 
 }  // namespace
 
-void CheckUnreadKeys(const configuration::LauncherConfig& config, Findings& findings) {
+void CheckUnreadKeys(const configuration::LauncherConfig& config, const KeySet& keysRead, Findings& findings) {
   const Document& document = config.Document();
-  const KeySet& keysRead = config.KeysRead();
   const std::vector<RecordKind> kinds = RecordKinds(config);
 
   Document::TNamesDepend sections;

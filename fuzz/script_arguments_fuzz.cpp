@@ -1,0 +1,67 @@
+// Page-call arguments: the ":" convention of script calls and the argument kinds a page's
+// values arrive as. Splitting must keep every non-empty part in order and nothing else;
+// the argument block must hold them last first, each a string; a number must arrive as a
+// 32-bit integer exactly when it is one.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "browser/script_arguments.h"
+#include "browser/variant.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+void CheckSplit(std::string_view text) {
+  const std::vector<std::string> parts = browser::SplitScriptArguments(text);
+  std::string joined;
+  for (const std::string& part : parts) {
+    Require(!part.empty() && part.find(':') == std::string::npos);
+    joined += part;
+  }
+  std::string withoutSeparators(text);
+  std::erase(withoutSeparators, ':');
+  Require(joined == withoutSeparators);
+
+  const browser::DispParams params = browser::ScriptArguments(text);
+  Require(params.cArgs() == parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const browser::Variant& argument = params.Argument(i);
+    Require(argument.vt() == browser::VarType::VT_BSTR && argument.bstrVal() == parts[i]);
+    Require(argument.lVal() == 0 && argument.intVal() == 0);  // no value of another kind
+  }
+}
+
+void CheckNumber(double value) {
+  const browser::Variant number = browser::ScriptNumber(value);
+  if (number.vt() == browser::VarType::VT_I4) {
+    Require(static_cast<double>(number.lVal()) == value && !(value == 0.0 && std::signbit(value)));
+  } else {
+    Require(number.vt() == browser::VarType::VT_R8);
+    const double held = number.dblVal();
+    Require(std::memcmp(&held, &value, sizeof value) == 0 || (std::isnan(held) && std::isnan(value)));
+    const bool integral32 = value >= -2147483648.0 && value <= 2147483647.0 && std::trunc(value) == value &&
+                            !(value == 0.0 && std::signbit(value));
+    Require(!integral32);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 4096) return 0;
+  CheckSplit(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (size >= sizeof(double)) {
+    double value = 0;
+    std::memcpy(&value, data, sizeof value);
+    CheckNumber(value);
+  }
+  return 0;
+}

@@ -1,0 +1,330 @@
+#!/usr/bin/python3
+"""The Linux program updating itself, against an update server on loopback, with minisign
+keys and signatures made here. What is checked is what an operator would see: the
+requests the server receives, the program's files, whether the running client goes on,
+and the new version's own start (its configuration asks the server for another version
+file). The update worker runs on a thread named "update-worker", started before the
+launcher opens its page; once the page has been asked for and the thread is gone, the
+outcome is final.
+
+    self_update_test.py PROGRAM
+"""
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "update"))
+
+import display  # noqa: E402
+import test_product  # noqa: E402
+from update_server import Route, UpdateServer, unused_port  # noqa: E402
+
+PROGRAM = None
+WAIT = 150  # the silent server takes its 30 s stall time
+HEADER = "client://loadgame|"
+
+
+def wait_for(condition, what, timeout=WAIT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.1)
+    raise AssertionError("gave up waiting for %s" % what)
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def processes_of(executable):
+    """Pids of the processes running `executable`."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink("/proc/%s/exe" % entry) == executable:
+                    pids.append(int(entry))
+            except OSError:
+                pass
+    return pids
+
+
+def has_update_worker(pid):
+    try:
+        tasks = os.listdir("/proc/%d/task" % pid)
+    except OSError:
+        return False
+    for task in tasks:
+        try:
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as comm:
+                if comm.read().strip() == "update-worker":
+                    return True
+        except OSError:
+            pass
+    return False
+
+
+def close_window(title):
+    """Asks the window titled `title` to close, as a window manager's close button does."""
+    found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], stdout=subprocess.PIPE, text=True)
+    windows = [int(w) for w in found.stdout.split()]
+    if not windows:
+        return False
+    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 24)]
+
+    dpy = xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
+    try:
+        for window in windows:
+            event = ClientMessage()
+            event.type = 33  # ClientMessage
+            event.window = window
+            event.message_type = xlib.XInternAtom(dpy, b"WM_PROTOCOLS", False)
+            event.format = 32
+            event.data[0] = xlib.XInternAtom(dpy, b"WM_DELETE_WINDOW", False)
+            xlib.XSendEvent(dpy, window, False, 0, ctypes.byref(event))
+        xlib.XFlush(dpy)
+    finally:
+        xlib.XCloseDisplay(dpy)
+    return True
+
+
+class Keys:
+    def __init__(self, work):
+        self.work = work
+
+    def make(self, name):
+        public = os.path.join(self.work, name + ".pub")
+        secret = os.path.join(self.work, name + ".key")
+        subprocess.run(["minisign", "-G", "-f", "-W", "-p", public, "-s", secret], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        with open(public) as file:
+            return {"public": file.read().splitlines()[1], "secret": secret}
+
+    def sign(self, data, key, legacy=False, comment="timestamp:1"):
+        path = os.path.join(self.work, "to-sign")
+        with open(path, "wb") as file:
+            file.write(data)
+        command = ["minisign", "-S", "-s", key["secret"], "-m", path, "-x", path + ".minisig", "-t", comment]
+        if legacy:
+            command.insert(2, "-l")
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       stdin=subprocess.DEVNULL)
+        return read(path + ".minisig")
+
+
+class SelfUpdate(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="launcher-self-update-")
+        cls.keys = Keys(cls.work)
+        cls.key = cls.keys.make("update")
+        cls.other_key = cls.keys.make("other")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def setUp(self):
+        self.server = UpdateServer()
+        self.server.routes["/launcher.html"] = Route(b"<!DOCTYPE html><html><body>launcher</body></html>")
+        self.root = tempfile.mkdtemp(dir=self.work)
+        self.program_dir = os.path.join(self.root, "program dir")
+        os.makedirs(self.program_dir)
+        self.exe = os.path.join(self.program_dir, "launcher")
+
+    def tearDown(self):
+        for pid in processes_of(self.exe):
+            os.kill(pid, signal.SIGKILL)
+        self.server.close()
+
+    def product(self, version_path="/update/version.txt", page="/launcher.html", **values):
+        """The program with a product whose update settings point at the test server."""
+        settings = {"title": "self-update-test", "gameheader": HEADER, "server": "127.0.0.1",
+                    "port": self.server.port, "versionUrl": version_path, "exeUrl": "/update/launcher",
+                    "version": "1.4", "updateKey": self.key["public"]}
+        settings.update(values)
+        path = os.path.join(self.root, "product-%d" % time.monotonic_ns())
+        link = {"type": 4, "url": "http://127.0.0.1:%d%s" % (self.server.port, page), "x": 10, "y": 10,
+                "width": 200, "height": 100}
+        test_product.write(PROGRAM, path, settings, [link])
+        return read(path)
+
+    def install(self, data):
+        with open(self.exe, "wb") as file:
+            file.write(data)
+        os.chmod(self.exe, 0o755)
+
+    def start(self, cwd=None):
+        env = dict(os.environ, NO_AT_BRIDGE="1")
+        for name in ("http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"):
+            env.pop(name, None)
+        return subprocess.Popen([self.exe], cwd=cwd or self.program_dir, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def publish(self, exe, version=b"1.30\r\n", signature=None, **route):
+        self.server.routes["/update/version.txt"] = Route(version)
+        self.server.routes["/update/launcher"] = Route(exe, **route)
+        if signature is None:
+            signature = self.keys.sign(exe, self.key)
+        if signature is not False:
+            self.server.routes["/update/launcher.minisig"] = Route(signature)
+
+    def new_version(self):
+        """The next version: its own check asks for another version file, which says it is current."""
+        self.server.routes["/update/version-new.txt"] = Route(b"1.30")
+        return self.product(version_path="/update/version-new.txt", version="1.30")
+
+    def wait_worker_done(self, process):
+        # The launcher starts the worker before it opens its page.
+        wait_for(lambda: {"/launcher.html", "/start.html"} & set(self.server.paths()), "the launcher's page")
+        wait_for(lambda: not has_update_worker(process.pid), "the update worker's end")
+
+    def expect_refused(self, process, old, exe_requested):
+        self.wait_worker_done(process)
+        self.assertIsNone(process.poll(), "the running client must go on")
+        self.assertEqual(read(self.exe), old, "the client's file changed")
+        self.assertEqual(os.listdir(self.program_dir), ["launcher"], "something was left behind")
+        self.assertEqual("/update/launcher" in self.server.paths(), exe_requested, self.server.paths())
+        process.kill()
+        process.wait()
+
+    def test_not_newer_and_byte_order_mark(self):
+        old = self.product()
+        for version in (b"1.4\r\n9.0\r\n", b"1.04", b"\xef\xbb\xbf2.0\r\n"):
+            with self.subTest(version=version):
+                self.server.requests.clear()
+                self.install(old)
+                self.publish(self.new_version(), version=version)
+                self.expect_refused(self.start(), old, exe_requested=False)
+
+    def test_refused_updates_leave_the_client_as_it_was(self):
+        old = self.product()
+        new = self.new_version()
+        tampered = bytearray(new)
+        tampered[len(tampered) // 3] ^= 0x20
+        cases = [
+            ("no signature", dict(exe=new, signature=False), True, {}),
+            ("tampered file", dict(exe=bytes(tampered), signature=self.keys.sign(new, self.key)), True, {}),
+            ("another key", dict(exe=new, signature=self.keys.sign(new, self.other_key)), True, {}),
+            ("tampered trusted comment",
+             dict(exe=new, signature=self.keys.sign(new, self.key).replace(b"timestamp:1", b"timestamp:9")), True,
+             {}),
+            ("truncated body", dict(exe=new, announced=len(new) + 4096), True, {}),
+            ("no key configured", dict(exe=new), False, {"updateKey": ""}),
+        ]
+        for name, publish, exe_requested, values in cases:
+            with self.subTest(name):
+                self.server.requests.clear()
+                self.server.routes = {k: v for k, v in self.server.routes.items() if not k.startswith("/update/")}
+                client = self.product(**values) if values else old
+                self.install(client)
+                self.publish(**publish)
+                self.expect_refused(self.start(), client, exe_requested)
+
+    def test_version_file_failures(self):
+        old = self.product()
+        cases = [("404", lambda: self.server.routes.pop("/update/version.txt"), {}),
+                 ("silent server", lambda: self.server.routes.update({"/update/version.txt": Route(silent=True)}),
+                  {}),
+                 ("unreachable", lambda: None, {"port": unused_port()})]
+        for name, prepare, values in cases:
+            with self.subTest(name):
+                self.server.requests.clear()
+                self.publish(self.new_version())
+                prepare()
+                client = self.product(**values) if values else old
+                self.install(client)
+                process = self.start()
+                self.expect_refused(process, client, exe_requested=False)
+
+    def check_updated(self, process, new, cwd):
+        self.assertEqual(process.wait(timeout=WAIT), 0, "the old client ends by itself")
+        wait_for(lambda: "/update/version-new.txt" in self.server.paths(), "the new version's start")
+        self.assertEqual(read(self.exe), new)
+        pids = processes_of(self.exe)
+        self.assertEqual(len(pids), 1)
+        self.assertEqual(os.readlink("/proc/%d/cwd" % pids[0]), cwd, "started in the player's directory")
+        # The new version removed what the swap left behind when it started.
+        self.assertEqual(os.listdir(self.program_dir), ["launcher"])
+        if cwd != self.program_dir:
+            self.assertEqual(os.listdir(cwd), [])
+
+    def test_update_swaps_and_restarts_from_the_same_path(self):
+        self.install(self.product())
+        new = self.new_version()
+        self.publish(new)
+        self.check_updated(self.start(), new, self.program_dir)
+
+    def test_update_when_started_from_another_directory(self):
+        self.install(self.product(server="http://127.0.0.1"))
+        new = self.new_version()
+        self.publish(new, signature=self.keys.sign(new, self.key, legacy=True), version=b"2")
+        elsewhere = os.path.join(self.root, "elsewhere")
+        os.makedirs(elsewhere)
+        self.check_updated(self.start(cwd=elsewhere), new, elsewhere)
+
+    def test_swap_waits_while_the_game_window_is_open(self):
+        game = "http://127.0.0.1:%d/game.html" % self.server.port
+        self.server.routes["/start.html"] = Route((
+            '<!DOCTYPE html><html><body><a id="s" href="%s%s">start</a><script>'
+            'window.addEventListener("load", function(){document.getElementById("s").click();});'
+            '</script></body></html>' % (HEADER, game)).encode())
+        self.server.routes["/game.html"] = Route(b"<!DOCTYPE html><html><body>game</body></html>")
+        old = self.product(page="/start.html")
+        self.install(old)
+        new = self.new_version()
+        self.publish(new)
+        release = threading.Event()
+        self.server.routes["/update/version.txt"] = Route(b"1.30", held=release)
+        process = self.start()
+        wait_for(lambda: "/game.html" in self.server.paths(), "the game window's page")
+        release.set()
+        # The update is fetched and verified, then waits: the game goes on with the old client.
+        self.wait_worker_done(process)
+        self.assertIsNone(process.poll(), "the game must go on")
+        self.assertEqual(read(self.exe), old)
+        downloads = [name for name in os.listdir(self.program_dir) if name != "launcher"]
+        self.assertEqual(len(downloads), 1, downloads)
+        # The game window ends: the file is replaced and the program ends without a restart.
+        wait_for(lambda: close_window("self-update-test"), "the game window")
+        self.assertEqual(process.wait(timeout=WAIT), 0)
+        wait_for(lambda: os.path.exists(self.exe) and read(self.exe) == new, "the swap")
+        self.assertEqual(read(os.path.join(self.program_dir, "Launcher_back_up")), old)
+        self.assertNotIn("/update/version-new.txt", self.server.paths(), "no restart")
+        self.assertEqual(processes_of(self.exe), [])
+        # The next start is the new version, and it clears up.
+        again = self.start()
+        wait_for(lambda: "/update/version-new.txt" in self.server.paths(), "the new version's start")
+        self.assertEqual(os.listdir(self.program_dir), ["launcher"])
+        again.kill()
+        again.wait()
+
+
+if __name__ == "__main__":
+    display.require_display()
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

@@ -1,0 +1,440 @@
+#!/usr/bin/python3
+"""The self-update run for real: the update probe (a program made of the update classes,
+see update_probe.cpp) against an HTTP server on loopback, with real signatures.
+
+    update_probe_test.py gtk UPDATE_PROBE
+    update_probe_test.py wine UPDATE_PROBE_EXE --wine-run WINE_RUN
+
+Linux: minisign keys and signatures made here with the minisign tool. Windows (under
+Wine): executables signed with osslsigncode and certificates made here with openssl; Wine's
+WinVerifyTrust accepts any well-formed signature, so the refusals of another certificate
+(with the same subject name) show the signer comparison at work. The program is installed
+in a directory whose name has a blank, and started from there or from another directory.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from update_server import Route, UpdateServer, unused_port  # noqa: E402
+
+PLATFORM = PROBE = WINE_RUN = None
+WAIT = int(os.environ.get("UPDATE_TEST_WAIT", "150"))  # seconds before a wait gives up (a silent server takes its 30 s stall time)
+VERSION_PATH = "/update/version.txt"
+MARK_TAG = b"PROBE-VERSION:"
+
+
+def wait_for(condition, what, timeout=WAIT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.1)
+    raise AssertionError("gave up waiting for %s" % what)
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def write(path, data):
+    with open(path, "wb") as file:
+        file.write(data if isinstance(data, bytes) else data.encode())
+
+
+def marked(build, mark):
+    """The program's bytes with a mark the probe reports at start."""
+    return read(build) + b"\n" + MARK_TAG + mark.encode() + b"\n"
+
+
+class Signing:
+    """Linux: minisign keys and signatures. Windows: certificates and osslsigncode."""
+
+    def __init__(self, work):
+        self.work = work
+        os.makedirs(work, exist_ok=True)
+        if PLATFORM == "gtk":
+            self.key = self._minisign_key("a")
+            self.other_key = self._minisign_key("b")
+        else:
+            self.cert = self._certificate("a")
+            self.other_cert = self._certificate("b")
+
+    def _run(self, *command):
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       stdin=subprocess.DEVNULL)
+
+    def _minisign_key(self, name):
+        public = os.path.join(self.work, name + ".pub")
+        secret = os.path.join(self.work, name + ".key")
+        self._run("minisign", "-G", "-f", "-W", "-p", public, "-s", secret)
+        with open(public) as file:
+            return {"public": file.read().splitlines()[1], "secret": secret}
+
+    def minisign(self, path, key=None, legacy=False, comment="timestamp:1 file:launcher"):
+        """The signature file's text for `path`."""
+        key = key or self.key
+        signature = path + ".sig-made"
+        command = ["minisign", "-S", "-s", key["secret"], "-m", path, "-x", signature, "-t", comment]
+        if legacy:
+            command.insert(2, "-l")
+        self._run(*command)
+        data = read(signature)
+        os.remove(signature)
+        return data
+
+    def _certificate(self, name):
+        # Both certificates carry the same subject: only the certificate itself tells them apart.
+        key = os.path.join(self.work, name + "-key.pem")
+        cert = os.path.join(self.work, name + "-cert.pem")
+        self._run("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                  "-days", "30", "-subj", "/CN=Launcher Publisher")
+        return {"key": key, "cert": cert}
+
+    def authenticode(self, data, cert=None):
+        """`data` signed with the certificate."""
+        cert = cert or self.cert
+        unsigned = os.path.join(self.work, "unsigned.exe")
+        signed = os.path.join(self.work, "signed.exe")
+        write(unsigned, data)
+        if os.path.exists(signed):
+            os.remove(signed)
+        self._run("osslsigncode", "sign", "-certs", cert["cert"], "-key", cert["key"], "-h", "sha256",
+                  "-in", unsigned, "-out", signed)
+        return read(signed)
+
+
+class Installation:
+    """The program installed in a directory of its own, started from there or elsewhere."""
+
+    def __init__(self, root, program_bytes, elsewhere=False):
+        self.program_dir = os.path.join(root, "program dir")
+        os.makedirs(self.program_dir)
+        self.cwd = os.path.join(root, "started from") if elsewhere else self.program_dir
+        os.makedirs(self.cwd, exist_ok=True)
+        self.exe = os.path.join(self.program_dir, "launcher" if PLATFORM == "gtk" else "Launcher.exe")
+        write(self.exe, program_bytes)
+        os.chmod(self.exe, 0o755)
+        self.log = os.path.join(self.cwd, "update-probe.log")
+        self.process = None
+
+    def configure(self, http_server, **settings):
+        values = {"server": "127.0.0.1", "port": http_server.port,
+                  "versionUrl": VERSION_PATH, "exeUrl": "/update/" + os.path.basename(self.exe),
+                  "version": "1.4"}
+        values.update(settings)
+        write(os.path.join(self.cwd, "update-probe.txt"), "".join("%s=%s\n" % kv for kv in values.items()))
+
+    def start(self):
+        self.output = open(os.path.join(self.cwd, "..", "output-%d.txt" % time.monotonic_ns()), "wb")
+        command = [self.exe] if PLATFORM == "gtk" else [WINE_RUN, self.exe]
+        env = dict(os.environ, NO_AT_BRIDGE="1")
+        for name in ("http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"):
+            env.pop(name, None)
+        self.process = subprocess.Popen(command, cwd=self.cwd, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self.output, stderr=self.output)
+
+    def lines(self):
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as file:
+                return file.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def starts(self):
+        return [line.split(" ")[-1] for line in self.lines() if line.startswith("start ")]
+
+    def wait_line(self, line):
+        wait_for(lambda: line in self.lines(), repr(line))
+
+    def end(self, which="launcher"):
+        write(os.path.join(self.cwd, "end-" + which), "")
+
+    def wait_exit(self):
+        try:
+            return self.process.wait(timeout=WAIT)
+        finally:
+            self.output.close()
+
+    def kill(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.process:
+            self.output.close()
+
+    def program_files(self):
+        return sorted(os.listdir(self.program_dir))
+
+
+class SelfUpdate(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.root = tempfile.mkdtemp(prefix="launcher-update-")
+        cls.signing = Signing(os.path.join(cls.root, "keys"))
+        if PLATFORM == "gtk":
+            cls.old = marked(PROBE, "old")
+            cls.new = marked(PROBE, "new")
+        else:
+            cls.old = cls.signing.authenticode(marked(PROBE, "old"))
+            cls.new = cls.signing.authenticode(marked(PROBE, "new"))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.root, ignore_errors=True)
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(dir=self.root)
+        self.server = UpdateServer()
+        self.installs = []
+
+    def tearDown(self):
+        for install in self.installs:
+            install.kill()
+        self.server.close()
+
+    def install(self, program=None, elsewhere=False):
+        root = tempfile.mkdtemp(dir=self.work)
+        install = Installation(root, self.old if program is None else program, elsewhere)
+        self.installs.append(install)
+        return install
+
+    def publish(self, version=b"1.30\r\n", exe=None, signature=True, exe_name=None, **route):
+        """Puts a version file and an executable (with its signature on Linux) on the server."""
+        exe = self.new if exe is None else exe
+        name = exe_name or ("launcher" if PLATFORM == "gtk" else "Launcher.exe")
+        self.server.routes.clear()
+        self.server.routes[VERSION_PATH] = Route(version)
+        self.server.routes["/update/" + name] = Route(exe, **route)
+        if PLATFORM == "gtk" and signature:
+            if signature is True:
+                path = os.path.join(self.work, "to-sign")
+                write(path, exe)
+                signature = self.signing.minisign(path)
+            self.server.routes["/update/" + name + ".minisig"] = Route(signature)
+
+    def signature_of(self, data, **options):
+        path = os.path.join(self.work, "to-sign")
+        write(path, data)
+        return self.signing.minisign(path, **options)
+
+    def key_settings(self):
+        return {"updateKey": self.signing.key["public"]} if PLATFORM == "gtk" else {}
+
+    # -- outcomes --
+
+    def expect_posted(self, code, server_setup=None, expect_exe_request=None, **settings):
+        """Runs the program until it posts `code`; the client and its directory stay as they were."""
+        install = self.install()
+        install.configure(self.server, **dict(self.key_settings(), **settings))
+        install.start()
+        install.wait_line("posted %d" % code)
+        self.assertEqual(read(install.exe), self.old, "the running client's file changed")
+        self.assertEqual(install.program_files(),
+                         sorted([os.path.basename(install.exe), "update-probe.log", "update-probe.txt"]))
+        if expect_exe_request is not None:
+            asked = any(path.startswith("/update/L") or path.startswith("/update/l") for path in self.server.paths())
+            self.assertEqual(asked, expect_exe_request, self.server.paths())
+        install.end()
+        self.assertEqual(install.wait_exit(), 0)
+        self.assertEqual(install.starts(), ["old"], "the program restarted")
+        return install
+
+    def test_not_newer_fetches_nothing_more(self):
+        for version, local in ((b"1.30\r\n2.0\r\n", "1.30"), (b"1.5", "1.05"), (b"\xef\xbb\xbf2.0\r\n", "1.0")):
+            with self.subTest(version=version, local=local):
+                self.server.requests.clear()
+                self.publish(version=version)
+                self.expect_posted(0, version=local, expect_exe_request=False)
+                self.assertEqual(self.server.paths(), [VERSION_PATH])
+
+    def test_version_file_failures(self):
+        cases = [("missing", lambda: self.server.routes.pop(VERSION_PATH, None), {}),
+                 ("unreachable", lambda: None, {"port": unused_port()}),
+                 ("silent", lambda: self.server.routes.update({VERSION_PATH: Route(silent=True)}), {}),
+                 ("no server", lambda: None, {"server": ""})]
+        for name, prepare, settings in cases:
+            with self.subTest(name):
+                self.publish()
+                prepare()
+                self.expect_posted(10009, expect_exe_request=False, **settings)
+
+    def refused(self, **publish):
+        self.publish(**publish)
+        self.expect_posted(10011)
+
+    def test_refused_downloads(self):
+        tampered = bytearray(self.new)
+        tampered[len(tampered) // 2] ^= 0x01
+        cases = [("truncated body", {"announced": len(self.new) + 1000}),
+                 ("tampered file", {"exe": bytes(tampered),
+                                    "signature": self.signature_of(self.new) if PLATFORM == "gtk" else True})]
+        if PLATFORM == "gtk":
+            cases += [
+                ("no signature", {"signature": False}),
+                ("another key", {"signature": self.signature_of(self.new, key=self.signing.other_key)}),
+                ("tampered trusted comment",
+                 {"signature": self.signature_of(self.new).replace(b"timestamp:1", b"timestamp:2")}),
+            ]
+        else:
+            cases += [
+                ("unsigned", {"exe": marked(PROBE, "new")}),
+                ("another certificate, same subject",
+                 {"exe": self.signing.authenticode(marked(PROBE, "new"), self.signing.other_cert)}),
+            ]
+        for name, publish in cases:
+            with self.subTest(name):
+                self.refused(**publish)
+
+    def test_no_update_without_a_way_to_check_it(self):
+        # Linux: no key configured. Windows: the running program is not signed.
+        self.publish()
+        if PLATFORM == "gtk":
+            self.expect_posted(10011, expect_exe_request=False, updateKey="")
+        else:
+            install = self.install(program=marked(PROBE, "old"))
+            install.configure(self.server)
+            install.start()
+            install.wait_line("posted 10011")
+            self.assertFalse(any(p.startswith("/update/L") for p in self.server.paths()), self.server.paths())
+            install.end()
+            self.assertEqual(install.wait_exit(), 0)
+
+    def test_a_script_that_cannot_be_written_keeps_the_client(self):
+        install = self.install()
+        script = "Launcher_update.sh" if PLATFORM == "gtk" else "Launcher_update.bat"
+        # A directory in the script's place, not empty, so start-up cannot remove it either.
+        os.makedirs(os.path.join(install.program_dir, script, "in the way"))
+        install.configure(self.server, **self.key_settings())
+        self.publish()
+        install.start()
+        install.wait_line("posted 10013")
+        self.assertEqual(read(install.exe), self.old)
+        downloads = [name for name in install.program_files()
+                     if name.endswith(os.path.basename(install.exe)) and name != os.path.basename(install.exe)]
+        self.assertEqual(len(downloads), 1, install.program_files())
+        self.assertEqual(read(os.path.join(install.program_dir, downloads[0])), self.new)
+        install.end()
+        self.assertEqual(install.wait_exit(), 0)
+
+    def check_swapped_and_restarted(self, install):
+        self.assertEqual(install.wait_exit(), 0, "the old process ends by itself")
+        wait_for(lambda: install.starts()[1:] == ["new"], "the new version's start")
+        self.assertEqual(install.starts(), ["old", "new"])
+        self.assertEqual(read(install.exe), self.new)
+        # The new version's own check finds nothing newer.
+        wait_for(lambda: install.lines().count("posted 0") == 1, "the new version's check")
+        # Its start removed what the swap left behind. Under Wine, the command interpreter
+        # that started it holds the script open until it ends (Windows' does not): the
+        # start after that removes it.
+        expected = sorted(os.path.basename(p) for p in [install.exe] +
+                          ([install.log, os.path.join(install.cwd, "update-probe.txt")]
+                           if install.cwd == install.program_dir else []))
+        files = install.program_files()
+        if PLATFORM == "wine" and "Launcher_update.bat" in files:
+            files.remove("Launcher_update.bat")
+        self.assertEqual(files, expected)
+        install.end()
+        wait_for(lambda: install.lines()[-1:] == ["exit"], "the new version's end")
+        if PLATFORM == "wine":
+            os.remove(os.path.join(install.cwd, "end-launcher"))
+            install.start()
+            wait_for(lambda: install.lines().count("posted 0") == 2, "one more start")
+            self.assertEqual(install.program_files(), expected)
+            install.end()
+            self.assertEqual(install.wait_exit(), 0)
+
+    def test_update_swaps_and_restarts_in_place(self):
+        install = self.install()
+        install.configure(self.server, version="1.4", **self.key_settings())
+        self.publish()
+        install.start()
+        # Once the new executable has been fetched, the server's version is the new one.
+        wait_for(lambda: "/update/" + os.path.basename(install.exe) in self.server.paths(), "the download")
+        self.server.routes[VERSION_PATH] = Route(b"1.4")
+        self.check_swapped_and_restarted(install)
+
+    def test_update_from_another_directory(self):
+        install = self.install(elsewhere=True)
+        settings = dict(self.key_settings(), server="http://127.0.0.1", version="1.4")
+        install.configure(self.server, **settings)
+        signature = self.signature_of(self.new, legacy=True) if PLATFORM == "gtk" else True
+        self.publish(signature=signature, version=b"2")
+        install.start()
+        wait_for(lambda: "/update/" + os.path.basename(install.exe) in self.server.paths(), "the download")
+        self.server.routes[VERSION_PATH] = Route(b"1.4")
+        self.check_swapped_and_restarted(install)
+        self.assertEqual(sorted(os.listdir(install.cwd)), ["end-launcher", "update-probe.log", "update-probe.txt"])
+
+    def test_swap_waits_for_the_game_window(self):
+        install = self.install()
+        install.configure(self.server, launcher="close", **self.key_settings())
+        release = threading.Event()
+        self.publish()
+        self.server.routes[VERSION_PATH] = Route(b"1.30", held=release)
+        install.start()
+        install.wait_line("game opened")
+        release.set()
+        install.wait_line("swap waiting")
+        # The game goes on with the old client; the launcher's gone window dropped its message.
+        self.assertEqual(read(install.exe), self.old)
+        self.assertIsNone(install.process.poll())
+        self.assertEqual(install.lines().count("dropped"), 1)
+        self.server.routes[VERSION_PATH] = Route(b"1.4")
+        install.end("game")
+        self.assertEqual(install.wait_exit(), 0)
+        self.assertNotIn("exit", install.lines(), "the process ends at the swap")
+        backup = os.path.join(install.program_dir, "Launcher_back_up" + (".exe" if PLATFORM == "wine" else ""))
+        wait_for(lambda: os.path.exists(backup) and os.path.exists(install.exe) and read(install.exe) == self.new,
+                 "the swap")
+        self.assertEqual(read(backup), self.old)
+        script = os.path.join(install.program_dir, "Launcher_update.sh" if PLATFORM == "gtk" else "Launcher_update.bat")
+        text = read(script)
+        if PLATFORM == "wine":
+            self.assertEqual(text, self.expected_batch(install, text), text)
+        else:
+            self.assertNotIn(b"exec", text)
+        self.assertEqual(install.starts(), ["old"], "no restart after the game window")
+        # The next start is the new version, and it clears up.
+        install.configure(self.server, **self.key_settings())
+        install.start()
+        wait_for(lambda: install.starts() == ["old", "new"], "the next start")
+        install.wait_line("posted 0")
+        self.assertFalse(os.path.exists(backup))
+        self.assertFalse(os.path.exists(script))
+        install.end("launcher")
+        self.assertEqual(install.wait_exit(), 0)
+
+    def expected_batch(self, install, text):
+        """The batch file for this installation (its stamp read back from the script)."""
+        def windows(path):
+            return "Z:" + path.replace("/", "\\")
+        exe = windows(install.exe)
+        stamp = text.split(b"\r\n")[2].split(b"\\\\")[-1].split(b"Launcher.exe")[0].decode()
+        download = windows(os.path.join(install.program_dir, stamp + "Launcher.exe"))
+        lines = ['rename "%s" "Launcher_back_up.exe"' % exe, 'rename  "%s" "Launcher.exe"' % download]
+        return ("@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n" +
+                "".join(line.replace("\\", "\\\\") + "\r\n" for line in lines)).encode()
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("platform", choices=["gtk", "wine"])
+    parser.add_argument("probe")
+    parser.add_argument("--wine-run")
+    options, rest = parser.parse_known_args()
+    PLATFORM = options.platform
+    PROBE = os.path.abspath(options.probe)
+    WINE_RUN = options.wine_run and os.path.abspath(options.wine_run)
+    if not os.environ.get("DISPLAY"):
+        sys.exit("no X display: the probe's windows need one (Xvfb)")
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

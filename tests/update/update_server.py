@@ -1,0 +1,74 @@
+"""A real HTTP server on loopback for self-update tests: files by path, and the ways a
+server goes wrong (a body shorter than it announces, an answer held back until the test
+releases it, a server that accepts and never answers)."""
+import http.server
+import socket
+import threading
+
+
+class Route:
+    """What the server does for one path."""
+
+    def __init__(self, body=b"", status=200, announced=None, held=None, silent=False):
+        self.body = body
+        self.status = status
+        self.announced = len(body) if announced is None else announced
+        self.held = held          # a threading.Event the answer waits for
+        self.silent = silent      # accept, read the request, never answer
+
+
+class UpdateServer:
+    def __init__(self):
+        self.routes = {}
+        self.requests = []
+        self.lock = threading.Lock()
+        self.stopping = threading.Event()
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def do_GET(self):
+                path = self.path
+                with server.lock:
+                    server.requests.append((path, dict(self.headers)))
+                    route = server.routes.get(path)
+                if route is None:
+                    route = Route(b"not here", status=404)
+                if route.silent:
+                    server.stopping.wait()
+                    return
+                if route.held is not None:
+                    route.held.wait()
+                self.send_response(route.status)
+                self.send_header("Content-Length", str(route.announced))
+                self.send_header("Connection", "close")
+                self.end_headers()
+                self.wfile.write(route.body)
+                self.wfile.flush()
+                self.close_connection = True
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def paths(self):
+        with self.lock:
+            return [path for path, _ in self.requests]
+
+    def close(self):
+        self.stopping.set()
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def unused_port():
+    """A loopback port nobody listens on."""
+    with socket.socket() as sock:
+        sock.bind(("127.0.0.1", 0))
+        return sock.getsockname()[1]

@@ -1,0 +1,31 @@
+#pragma once
+// What a parse tells launcher-pack: every (section, key) it asked for, in lower case, and
+// every text it cut to fit its field.
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "configuration/parse_observer.h"
+
+namespace pack {
+
+using KeySet = std::set<std::pair<std::string, std::string>>;
+
+class ParseNotes : public configuration::ParseObserver {
+ public:
+  void KeyRead(const char* section, const char* key) override;
+  void ValueCut(const configuration::FieldOverflow& overflow) override { overflows_.push_back(overflow); }
+
+  const KeySet& KeysRead() const { return keysRead_; }
+  const std::vector<configuration::FieldOverflow>& Overflows() const { return overflows_; }
+
+ private:
+  KeySet keysRead_;
+  std::vector<configuration::FieldOverflow> overflows_;
+};
+
+// ASCII lower case, as the configuration compares names.
+std::string Lower(std::string_view text);
+
+}  // namespace pack

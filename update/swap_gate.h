@@ -1,0 +1,33 @@
+#pragma once
+// When the swap may happen. Ending the process throws a player out of a running game, so
+// while the game window is open a verified update waits, and is carried out when the
+// game window ends: the program then replaces its file and exits without restarting (the
+// next start is the new version). While the game window is not open, the swap happens at
+// once and the new version is started.
+//
+// The application tells this module, from its user-interface thread:
+//   update::GameWindowOpened()   just before the game window's modal run starts;
+//   update::GameWindowEnded()    just after it returns. When an update is waiting, this
+//                                carries it out and does not return (the process ends
+//                                with exit code 0); otherwise it returns at once.
+// Both are safe to call whether or not an update worker runs, and from any thread.
+#include <string>
+
+namespace update {
+
+void GameWindowOpened();
+void GameWindowEnded();
+// True while a verified update waits for the game window to end (the game window may tell
+// the player that closing it installs the update).
+bool UpdateWaitsForGameEnd();
+
+enum class SwapRequestResult {
+  failed,    // the swap script could not be written or started
+  deferred,  // the game window is open: the swap waits for its end
+};
+
+// The update worker's hand-over of a verified download: swaps now (the process ends and
+// this does not return) or waits for the game window to end.
+SwapRequestResult SwapNowOrAfterGame(const std::string& download);
+
+}  // namespace update

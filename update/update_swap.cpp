@@ -1,0 +1,52 @@
+#include "update/update_swap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/detached_process.h"
+#include "platform/file_stream.h"
+#include "platform/files.h"
+#include "platform/script_text.h"
+#include "update/swap_script.h"
+#include "update/update_files.h"
+#include "update/update_urls.h"
+
+namespace update {
+namespace {
+
+bool WriteScript(const std::string& path, const std::string& text) {
+  std::FILE* file = platform::OpenFile(path, "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+bool SwapExecutable(const std::string& download, bool restart) {
+  const std::string executable = platform::ExecutablePath();
+  const std::string directory = DirectoryOf(executable);
+  if (executable.empty() || directory.empty()) return false;
+  const std::string scriptPath = directory + platform::kPathSeparator + kSwapScriptName;
+#ifdef _WIN32
+  const std::string script = BatchSwapScript(executable, download, restart);
+#else
+  const std::string script =
+      ShellSwapScript(executable, download, directory + platform::kPathSeparator + kBackupFileName, restart);
+#endif
+  const std::optional<std::string> text = platform::ScriptText(script);
+  if (!text || !WriteScript(scriptPath, *text)) {
+    platform::RemoveFile(scriptPath);
+    return false;
+  }
+  if (!platform::StartDetachedScript(scriptPath)) {
+    platform::RemoveFile(scriptPath);
+    return false;
+  }
+  // Ends every window at once. Destructors of the program's objects are not run here: the
+  // user-interface thread may still be using them.
+  std::_Exit(0);
+}
+
+}  // namespace update

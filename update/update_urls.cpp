@@ -1,0 +1,47 @@
+#include "update/update_urls.h"
+
+#include "platform/files.h"
+
+namespace update {
+namespace {
+
+bool StartsWithHttp(std::string_view text) {
+  constexpr std::string_view kPrefix = "http://";
+  if (text.size() < kPrefix.size()) return false;
+  for (std::size_t i = 0; i < kPrefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kPrefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string BuildUrl(std::string_view server, std::int32_t port, std::string_view path) {
+  if (server.empty()) return {};
+  std::string url = StartsWithHttp(server) ? std::string() : std::string("http://");
+  url.append(server);
+  url += ':';
+  url += std::to_string(port);
+  url.append(path);
+  return url;
+}
+
+std::string FileNameOfPath(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string StampText(std::uint32_t tickCount) { return std::to_string(static_cast<std::int32_t>(tickCount)); }
+
+std::string TemporaryName(const std::string& directory, const std::string& stamp, std::string_view path) {
+  return directory + platform::kPathSeparator + stamp + FileNameOfPath(path);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of(platform::kPathSeparator == '/' ? "/" : "\\/");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+}  // namespace update
