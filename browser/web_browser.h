@@ -47,6 +47,8 @@ class CWebBrowser {
   bool Navigate(std::string_view url);
   // The document of the top frame at this moment (empty when there is none).
   Document GetDocument() const;
+  // Whether an event's frame is the browser's top frame (not a sub-frame).
+  bool IsTopLevelFrame(FrameHandle frame) const;
   // TRUE: the control shows no dialog boxes of its own (script errors and the like).
   bool PutSilent(bool silent);
   bool GetSilent() const;

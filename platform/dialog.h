@@ -23,9 +23,10 @@ class Dialog : public Window {
   int TemplateId() const { return templateId_; }
   Window* ParentWindow() const { return parent_; }
 
-  // Offered each keyboard message for this dialog or a window in it, before it is
-  // delivered; true takes it. The base version is the platform's dialog processing
-  // (Tab, Enter and Escape acting on the dialog's buttons).
+  // Offered each keyboard and pointer-button message for this dialog or a window in it,
+  // before it is delivered; true takes it. The base version is the platform's dialog
+  // processing of keys (Tab, Enter and Escape acting on the dialog's buttons); it leaves
+  // pointer messages alone.
   virtual bool PreTranslateMessage(WindowHandle target, const Message& message);
 
  protected:

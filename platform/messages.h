@@ -32,12 +32,19 @@ constexpr unsigned paint = 0x000F;
 constexpr unsigned close = 0x0010;
 constexpr unsigned eraseBackground = 0x0014;
 constexpr unsigned setCursor = 0x0020;
+constexpr unsigned iconEraseBackground = 0x0027;
+constexpr unsigned queryDragIcon = 0x0037;
+constexpr unsigned setIcon = 0x0080;
 constexpr unsigned drawItem = 0x002B;
 constexpr unsigned ncDestroy = 0x0082;
 constexpr unsigned ncHitTest = 0x0084;
+constexpr unsigned ncMouseMove = 0x00A0;
+constexpr unsigned ncLeftButtonDown = 0x00A1;
 constexpr unsigned keyDown = 0x0100;
 constexpr unsigned keyUp = 0x0101;
 constexpr unsigned sysKeyDown = 0x0104;
+constexpr unsigned sysKeyUp = 0x0105;
+constexpr unsigned keyLast = 0x0109;  // the last keyboard message (WM_KEYLAST)
 constexpr unsigned initDialog = 0x0110;
 constexpr unsigned command = 0x0111;
 constexpr unsigned sysCommand = 0x0112;
@@ -46,10 +53,19 @@ constexpr unsigned mouseMove = 0x0200;
 constexpr unsigned leftButtonDown = 0x0201;
 constexpr unsigned leftButtonUp = 0x0202;
 constexpr unsigned leftButtonDoubleClick = 0x0203;
+constexpr unsigned rightButtonDown = 0x0204;
+constexpr unsigned rightButtonUp = 0x0205;
+constexpr unsigned sizing = 0x0214;
 constexpr unsigned captureChanged = 0x0215;
 constexpr unsigned mouseLeave = 0x02A3;
 constexpr unsigned user = 0x0400;
 }  // namespace wm
+
+// Icon sizes of wm::setIcon.
+namespace icon {
+constexpr unsigned small = 0;
+constexpr unsigned big = 1;
+}  // namespace icon
 
 // Button messages.
 namespace bm {
@@ -125,6 +141,13 @@ constexpr int minimize = 6;
 constexpr int restore = 9;
 }  // namespace sw
 
+// Flags of RedrawWindow.
+namespace rdw {
+constexpr unsigned invalidate = 0x0001;
+constexpr unsigned erase = 0x0004;
+constexpr unsigned updateNow = 0x0100;
+}  // namespace rdw
+
 // Flags of SetWindowPos.
 namespace swp {
 constexpr unsigned noSize = 0x0001;
@@ -142,6 +165,14 @@ constexpr unsigned maximize = 0xF030;
 constexpr unsigned close = 0xF060;
 constexpr unsigned restore = 0xF120;
 }  // namespace sc
+
+// System metrics (GetSystemMetrics).
+namespace sm {
+constexpr int cxScreen = 0;
+constexpr int cyScreen = 1;
+constexpr int cxIcon = 11;
+constexpr int cyIcon = 12;
+}  // namespace sm
 
 // Hit codes (WM_NCHITTEST).
 namespace ht {
@@ -178,6 +209,7 @@ constexpr unsigned menu = 0x12;
 constexpr unsigned escape = 0x1B;
 constexpr unsigned space = 0x20;
 constexpr unsigned f1 = 0x70;
+constexpr unsigned f10 = 0x79;
 constexpr unsigned f12 = 0x7B;
 }  // namespace vk
 

@@ -56,6 +56,12 @@ class DeviceContext {
   void FillSolidRect(const Rect& rect, Colour colour);
   // Copies width x height pixels from `source` at (sourceX, sourceY) to (x, y), as they are.
   bool BitBlt(int x, int y, int width, int height, DeviceContext& source, int sourceX, int sourceY);
+  // Copies (sourceWidth x sourceHeight) of `source` onto (x, y, width, height), stretched or
+  // shrunk to fit (StretchBlt, SRCCOPY).
+  bool StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sourceX, int sourceY,
+                  int sourceWidth, int sourceHeight);
+  // Draws UTF-8 text with its top-left corner at (x, y), unclipped (TextOut).
+  bool TextOutUtf8(int x, int y, const std::string& text);
   // Draws UTF-8 text in `rect` with dt:: flags; answers the text's height.
   int DrawTextUtf8(const std::string& text, const Rect& rect, unsigned format);
 
@@ -115,6 +121,8 @@ class Font {
   ~Font();
   // The menu font of the system's non-client metrics.
   static Font Menu();
+  // The default GUI font (DEFAULT_GUI_FONT) with the given weight (400 normal, 700 bold).
+  static Font DefaultGui(int weight);
   Font(Font&& other) noexcept : font_(other.font_) { other.font_ = nullptr; }
   FontHandle Handle() const { return font_; }
 

@@ -55,8 +55,11 @@ class Window {
 
   // The window procedure: takes each message to its handler below. The payload of
   // wm::create is a const CreateParams*, of wm::eraseBackground and wm::ctlColorDialog a
-  // DeviceContext* (wParam), of wm::drawItem a const DrawItemInfo*; the rest are the
-  // Windows values.
+  // DeviceContext* (wParam), of wm::drawItem a const DrawItemInfo*, of wm::sizing a Rect*
+  // (lParam, the proposed window rectangle, which the handler may change); the rest are the
+  // Windows values (wm::ncHitTest: the screen point in lParam; wm::setCursor: the window
+  // under the pointer in wParam, the hit code and the pointer message in lParam's halves;
+  // wm::ncLeftButtonDown: the hit code in wParam, the screen point in lParam).
   virtual std::intptr_t WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
  protected:
@@ -114,6 +117,10 @@ void SetWindowTextUtf8(WindowHandle window, const std::string& text);
 std::string GetWindowTextUtf8(WindowHandle window);
 // Asks for the window to be painted again (erasing its background first when `erase`).
 void InvalidateWindow(WindowHandle window, bool erase);
+// RedrawWindow with rdw:: flags for the whole window. GTK: a control is drawn with its
+// top-level window, so asking while that window paints changes nothing (it is being drawn
+// anyway), and rdw::updateNow draws at the next frame rather than before returning.
+bool RedrawWindow(WindowHandle window, unsigned flags);
 std::intptr_t SendWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam = 0,
                                 std::intptr_t lParam = 0);
 bool DestroyWindow(WindowHandle window);

@@ -114,6 +114,11 @@ bool CWebBrowser::Navigate(std::string_view url) {
   return true;
 }
 
+// The view's events are its own: they all concern the top frame.
+bool CWebBrowser::IsTopLevelFrame(FrameHandle frame) const {
+  return engine_ != nullptr && frame == reinterpret_cast<FrameHandle>(engine_->view);
+}
+
 Document CWebBrowser::GetDocument() const {
   return engine_ != nullptr ? Document::FromNative(engine_->view) : Document();
 }

@@ -261,7 +261,6 @@ struct CWebBrowser::Engine final : platform::KeyboardHost {
       SetWindowLongPtrW(host, GWLP_USERDATA, 0);
       DestroyWindow(host);
     }
-    if (oleInitialized) OleUninitialize();
   }
 
   // Ends the control: no more events, the in-place object closed, the site let go.
@@ -295,7 +294,6 @@ struct CWebBrowser::Engine final : platform::KeyboardHost {
   }
 
   HWND host = nullptr;
-  bool oleInitialized = false;
   ControlSite* site = nullptr;
   ComPtr<IOleObject> object;
   ComPtr<IOleInPlaceObject> inPlace;
@@ -333,7 +331,10 @@ bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const
                          platform::WindowHandle parent, int id, BrowserEventSink* events) {
   if (engine_ != nullptr || !RegisterHostClass()) return false;
   auto engine = std::make_unique<Engine>();
-  engine->oleInitialized = SUCCEEDED(OleInitialize(nullptr));
+  // OLE once for the process, left running until it ends: a browser that goes must not
+  // take the apartment from one that stays (or from the next one).
+  static const HRESULT oleStarted = OleInitialize(nullptr);
+  (void)oleStarted;
   engine->host = CreateWindowExW(0, kHostClass, platform::win32::Widen(windowName).c_str(), style, rect.left, rect.top,
                                  rect.Width(), rect.Height(), reinterpret_cast<HWND>(parent),
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
@@ -420,6 +421,15 @@ Document CWebBrowser::GetDocument() const {
     return Document();
   }
   return Document::Adopt(result.pdispVal);  // the result's reference becomes the caller's
+}
+
+// The top frame's browser object is the control itself: compared by identity.
+bool CWebBrowser::IsTopLevelFrame(FrameHandle frame) const {
+  IUnknown* control = win32::GetControlUnknown(*this);
+  if (control == nullptr || frame == nullptr) return false;
+  auto frameIdentity = ComPtr<IUnknown>::Query(reinterpret_cast<IDispatch*>(frame), IID_IUnknown);
+  auto controlIdentity = ComPtr<IUnknown>::Query(control, IID_IUnknown);
+  return frameIdentity && controlIdentity && frameIdentity.Get() == controlIdentity.Get();
 }
 
 bool CWebBrowser::PutSilent(bool silent) {

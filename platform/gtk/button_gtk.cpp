@@ -104,7 +104,16 @@ std::intptr_t ButtonDefault(WindowImpl& impl, const Message& message) {
 }
 
 void DrawControl(WindowImpl& impl, cairo_t* cr) {
-  if (!impl.isButton || impl.widget == nullptr) return;
+  if (impl.widget == nullptr) return;
+  if (impl.picture != nullptr) {
+    // A static picture at its own size, blended over what lies behind it.
+    cairo_save(cr);
+    cairo_set_source_surface(cr, reinterpret_cast<cairo_surface_t*>(impl.picture), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return;
+  }
+  if (!impl.isButton) return;
   NativeDC native;
   native.cr = cr;
   DeviceContext dc(&native);

@@ -85,7 +85,7 @@ bool CreateDialogWindow(Dialog& dialog) {
     gtk_widget_set_app_paintable(window, TRUE);
     gtk_window_set_title(GTK_WINDOW(window), impl.text.c_str());
     if (owner != nullptr) gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(owner->widget));
-    impl.client = gtk_fixed_new();
+    impl.client = NewClientArea();
     gtk_container_add(GTK_CONTAINER(window), impl.client);
     gtk_widget_set_size_request(impl.client, cx, cy);
     gtk_window_set_default_size(GTK_WINDOW(window), cx, cy);
@@ -156,7 +156,8 @@ void Dialog::EndDialog(int result) {
 // is Cancel, Enter is OK, everything else is delivered to its target. Keys for windows
 // outside the dialog are left to others.
 bool Dialog::PreTranslateMessage(WindowHandle target, const Message& message) {
-  if (Handle() == nullptr) return false;
+  // Pointer messages are delivered as they are.
+  if (Handle() == nullptr || message.message < wm::keyDown || message.message > wm::keyLast) return false;
   WindowImpl* to = WindowImpl::Of(target);
   if (to == nullptr || !detail::IsInDialog(*to, WindowImpl::Of(*this))) return false;
   int command = 0;

@@ -126,6 +126,55 @@ bool DeviceContext::BitBlt(int x, int y, int width, int height, DeviceContext& s
   return true;
 }
 
+bool DeviceContext::StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sourceX, int sourceY,
+                               int sourceWidth, int sourceHeight) {
+  cairo_surface_t* from = source.dc_->selected;
+  if (dc_->cr == nullptr || from == nullptr || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) {
+    return false;
+  }
+  cairo_surface_t* copy = OpaqueCopy(from, sourceX, sourceY, sourceWidth, sourceHeight);
+  cairo_t* cr = dc_->cr;
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, width, height);
+  cairo_clip(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, static_cast<double>(width) / sourceWidth, static_cast<double>(height) / sourceHeight);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, copy, 0, 0);
+  // Nearest pixels and repeated edges, as the system's stretch copies pixels.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(copy);
+  return true;
+}
+
+bool DeviceContext::TextOutUtf8(int x, int y, const std::string& text) {
+  if (dc_->cr == nullptr) return false;
+  if (text.empty()) return true;
+  cairo_t* cr = dc_->cr;
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  pango_layout_set_font_description(layout, dc_->font != nullptr ? dc_->font->description : DefaultFont());
+  pango_layout_set_single_paragraph_mode(layout, TRUE);
+  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  cairo_save(cr);
+  if (dc_->bkMode == bk::opaque) {
+    int width = 0;
+    int height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    SetColour(cr, dc_->bkColour);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_fill(cr);
+  }
+  SetColour(cr, dc_->textColour);
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+  cairo_restore(cr);
+  g_object_unref(layout);
+  return true;
+}
+
 int DeviceContext::DrawTextUtf8(const std::string& text, const Rect& rect, unsigned format) {
   if (dc_->cr == nullptr || text.empty()) return 0;
   cairo_t* cr = dc_->cr;
@@ -197,6 +246,12 @@ Font Font::Menu() {
   PangoFontDescription* description = pango_font_description_from_string(name != nullptr ? name : "Sans 9");
   g_free(name);
   return Font(new NativeFont{description});
+}
+
+Font Font::DefaultGui(int weight) {
+  Font font = Menu();
+  pango_font_description_set_weight(font.font_->description, static_cast<PangoWeight>(weight));
+  return font;
 }
 
 Colour GetSysColor(int index) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/cursor.h"
 #include "platform/gtk/window_impl.h"
 #include "platform/painting.h"
 
@@ -66,11 +67,11 @@ void SetHover(WindowImpl* window) {
   }
 }
 
-// Double-clicks as the system reports them to windows that ask for them (push buttons):
-// the second press in a short time and distance comes as a double-click, the third as a
-// press again.
+// Double-clicks as the system reports them to windows that ask for them (push buttons and
+// dialogs): the second press in a short time and distance comes as a double-click, the
+// third as a press again.
 bool IsDoubleClick(WindowImpl& target, Point screen, std::uint32_t time) {
-  if (!target.isButton) return false;
+  if (!target.isButton && !target.isDialog) return false;
   GtkSettings* settings = gtk_settings_get_default();
   int doubleTime = 400;
   int doubleDistance = 5;
@@ -85,23 +86,84 @@ bool IsDoubleClick(WindowImpl& target, Point screen, std::uint32_t time) {
   return isDouble;
 }
 
+// Offers a message for `target` to the pre-translation of each dialog from there up, as
+// the modal loop does before delivering it; true when one took it.
+bool PreTranslated(WindowImpl* target, const Message& message) {
+  const WindowHandle targetHandle = HandleOf(target);
+  for (WindowImpl* window = target; window != nullptr; window = window->parent) {
+    auto* dialog = window->isDialog ? dynamic_cast<Dialog*>(window->object) : nullptr;
+    if (dialog != nullptr && dialog->PreTranslateMessage(targetHandle, message)) return true;
+    if (!IsAlive(target) || target->widget == nullptr) return true;
+  }
+  return false;
+}
+
+// Delivers a pointer message unless a dialog's pre-translation takes it.
+void DeliverPointer(WindowImpl& target, unsigned message, unsigned flags, Point client) {
+  const Message pointer{message, flags, PointLParam(client)};
+  if (PreTranslated(&target, pointer) || !IsAlive(&target) || target.widget == nullptr) return;
+  Deliver(target, message, flags, pointer.lParam);
+}
+
+// What the window under a screen point answers to hit-testing (ht::).
+int HitCode(WindowImpl& target, Point screen) {
+  return static_cast<int>(Deliver(target, wm::ncHitTest, 0, PointLParam(screen)));
+}
+
 // Pointer events arrive at the top-level window (our controls have no window of their own).
 // GDK's own double-click events are not used: IsDoubleClick decides as the system does.
+// Presses outside the client area (as the window's hit-testing tells) come as non-client
+// presses.
 gboolean OnButton(GtkWidget*, GdkEventButton* event, WindowImpl* top) {
-  if (top->widget == nullptr || event->button != 1) return TRUE;
+  if (top->widget == nullptr || (event->button != 1 && event->button != 3)) return TRUE;
   if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
   const Point screen{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
   WindowImpl* target = PointerTarget(*top, screen);
   if (target == nullptr || target->widget == nullptr) return TRUE;
   const Point client = ClientPoint(*target, event->x_root, event->y_root);
-  if (event->type == GDK_BUTTON_PRESS) {
+  const bool press = event->type == GDK_BUTTON_PRESS;
+  if (event->button == 3) {
+    const unsigned flags = press ? KeyFlags(event->state) | mk::rightButton : KeyFlags(event->state) & ~mk::rightButton;
+    DeliverPointer(*target, press ? wm::rightButtonDown : wm::rightButtonUp, flags, client);
+    return TRUE;
+  }
+  if (press) {
+    if (g_capture == nullptr) {
+      const int hit = HitCode(*target, screen);
+      if (!IsAlive(target) || target->widget == nullptr) return TRUE;
+      if (hit != ht::client) {
+        Deliver(*target, wm::ncLeftButtonDown, static_cast<std::uintptr_t>(hit), PointLParam(screen));
+        return TRUE;
+      }
+    }
     const unsigned flags = KeyFlags(event->state) | mk::leftButton;
     const bool isDouble = IsDoubleClick(*target, screen, event->time);
-    Deliver(*target, isDouble ? wm::leftButtonDoubleClick : wm::leftButtonDown, flags, PointLParam(client));
+    DeliverPointer(*target, isDouble ? wm::leftButtonDoubleClick : wm::leftButtonDown, flags, client);
   } else {
-    Deliver(*target, wm::leftButtonUp, KeyFlags(event->state) & ~mk::leftButton, PointLParam(client));
+    DeliverPointer(*target, wm::leftButtonUp, KeyFlags(event->state) & ~mk::leftButton, client);
   }
   return TRUE;
+}
+
+// Right-button events of a native child (a web view) are offered to the dialogs'
+// pre-translation first, as the system's modal loop offers the messages of every window in
+// a dialog; a dialog that takes one keeps it from the widget.
+gboolean OnNativeButton(GtkWidget*, GdkEventButton* event, WindowImpl* impl) {
+  if (impl->widget == nullptr || event->button != 3) return FALSE;
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return FALSE;
+  const bool press = event->type == GDK_BUTTON_PRESS;
+  const Point client = ClientPoint(*impl, event->x_root, event->y_root);
+  const unsigned flags = press ? KeyFlags(event->state) | mk::rightButton : KeyFlags(event->state) & ~mk::rightButton;
+  return PreTranslated(impl, Message{press ? wm::rightButtonDown : wm::rightButtonUp, flags, PointLParam(client)})
+             ? TRUE
+             : FALSE;
+}
+
+// The pointer shape over a window: asked of the window under the pointer with its hit code
+// (wm::setCursor).
+void AskCursor(WindowImpl& target, int hit) {
+  Deliver(target, wm::setCursor, reinterpret_cast<std::uintptr_t>(target.widget),
+          MakeLParam(hit, static_cast<int>(wm::mouseMove)));
 }
 
 gboolean OnMotion(GtkWidget*, GdkEventMotion* event, WindowImpl* top) {
@@ -111,8 +173,19 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* event, WindowImpl* top) {
   if (g_capture == nullptr) SetHover(WindowAt(*top, screen));
   WindowImpl* target = PointerTarget(*top, screen);
   if (target != nullptr && target->widget != nullptr) {
-    Deliver(*target, wm::mouseMove, KeyFlags(event->state),
-            PointLParam(ClientPoint(*target, event->x_root, event->y_root)));
+    int hit = ht::client;
+    if (g_capture == nullptr) {
+      hit = HitCode(*target, screen);
+      if (IsAlive(target) && target->widget != nullptr) AskCursor(*target, hit);
+    }
+    if (IsAlive(target) && target->widget != nullptr) {
+      if (hit == ht::client) {
+        Deliver(*target, wm::mouseMove, KeyFlags(event->state),
+                PointLParam(ClientPoint(*target, event->x_root, event->y_root)));
+      } else {
+        Deliver(*target, wm::ncMouseMove, static_cast<std::uintptr_t>(hit), PointLParam(screen));
+      }
+    }
   }
   gdk_event_request_motions(event);
   return TRUE;
@@ -178,7 +251,10 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, WindowImpl* top) {
   if (key == 0) return FALSE;
   WindowImpl* target = FocusedNativeChild(*top);
   if (target == nullptr) target = g_focus != nullptr && TopLevelOf(g_focus) == top ? g_focus : top;
-  const unsigned message = event->type == GDK_KEY_PRESS ? wm::keyDown : wm::keyUp;
+  // As the system reports them: F10 and keys pressed with Alt are system keys.
+  const bool systemKey = key == vk::f10 || (event->state & GDK_MOD1_MASK) != 0;
+  const unsigned message = event->type == GDK_KEY_PRESS ? (systemKey ? wm::sysKeyDown : wm::keyDown)
+                                                        : (systemKey ? wm::sysKeyUp : wm::keyUp);
   const Message keyMessage{message, key, static_cast<std::intptr_t>(1 | (event->hardware_keycode << 16))};
   const WindowHandle targetHandle = HandleOf(target);
   g_keyToNative = false;
@@ -376,6 +452,8 @@ void AttachWidget(Window& window, WindowImpl& impl, GtkWidget* widget) {
       break;
     case Kind::native:
       g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnNativeFocusIn), &impl);
+      g_signal_connect(widget, "button-press-event", G_CALLBACK(OnNativeButton), &impl);
+      g_signal_connect(widget, "button-release-event", G_CALLBACK(OnNativeButton), &impl);
       break;
     case Kind::overlay:
       break;
@@ -420,7 +498,10 @@ void PlaceWindow(WindowImpl& impl, Rect rect, bool moveNative) {
     // When the window system moved it, the window is only told.
     if (moveNative && moved) gtk_window_move(GTK_WINDOW(impl.widget), rect.left, rect.top);
     if (moveNative && sized) {
-      gtk_widget_set_size_request(impl.client, rect.Width(), rect.Height());
+      // A window the user may resize keeps its client area's request at the minimum.
+      const bool resizable = impl.minimumTrack.cx > 0 || impl.minimumTrack.cy > 0;
+      gtk_widget_set_size_request(impl.client, resizable ? impl.minimumTrack.cx : rect.Width(),
+                                  resizable ? impl.minimumTrack.cy : rect.Height());
       gtk_window_resize(GTK_WINDOW(impl.widget), std::max(1, rect.Width()), std::max(1, rect.Height()));
     }
   } else if (impl.parent != nullptr) {
@@ -436,8 +517,52 @@ void PlaceWindow(WindowImpl& impl, Rect rect, bool moveNative) {
   if (sized && impl.widget != nullptr) Deliver(impl, wm::size, 0, MakeLParam(rect.Width(), rect.Height()));
 }
 
+// The pointer shape the system gives a hit code: the sizing arrows over sides and corners.
+SystemCursor DefaultCursor(int hit) {
+  switch (hit) {
+    case ht::left:
+    case ht::right:
+      return SystemCursor::sizeWestEast;
+    case ht::top:
+    case ht::bottom:
+      return SystemCursor::sizeNorthSouth;
+    case ht::topLeft:
+    case ht::bottomRight:
+      return SystemCursor::sizeNorthWestSouthEast;
+    case ht::topRight:
+    case ht::bottomLeft:
+      return SystemCursor::sizeNorthEastSouthWest;
+    default:
+      return SystemCursor::arrow;
+  }
+}
+
 // The default processing of the message being handled.
 std::intptr_t DefaultProcessing(WindowImpl& impl, const Message& message) {
+  switch (message.message) {
+    case wm::ncHitTest:
+      return ht::client;
+    case wm::setCursor: {
+      // The parent chooses first; else the arrow, or the sizing arrows over a frame.
+      if (impl.parent != nullptr && impl.kind == Kind::control && Deliver(*impl.parent, wm::setCursor, message.wParam,
+                                                                           message.lParam) != 0) {
+        return 1;
+      }
+      SetCursor(LoadSystemCursor(DefaultCursor(LowSigned(message.lParam))));
+      return 1;
+    }
+    case wm::ncLeftButtonDown: {
+      const int hit = static_cast<int>(message.wParam);
+      if (hit >= ht::left && hit <= ht::bottomRight) {
+        Deliver(impl, wm::sysCommand, sc::size + static_cast<unsigned>(hit - ht::left + 1), message.lParam);
+      } else if (hit == ht::caption) {
+        Deliver(impl, wm::sysCommand, sc::move + static_cast<unsigned>(ht::caption), message.lParam);
+      }
+      return 0;
+    }
+    default:
+      break;
+  }
   if (impl.isButton) return ButtonDefault(impl, message);
   switch (message.message) {
     case wm::close:
@@ -476,6 +601,25 @@ std::intptr_t DefaultProcessing(WindowImpl& impl, const Message& message) {
           if (event != nullptr && event->type == GDK_BUTTON_PRESS) button = event->button.button;
           if (event != nullptr) gdk_event_free(event);
           gtk_window_begin_move_drag(window, static_cast<gint>(button), pointer.x, pointer.y, time);
+          return 0;
+        }
+        case sc::size: {
+          // The window system's interactive resize from the side or corner the command
+          // names (its low four bits), with the pointer button that is down.
+          const unsigned direction = message.wParam & 0xF;
+          if (direction < 1 || direction > 8) return 0;
+          static constexpr GdkWindowEdge kEdges[] = {
+              GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,       GDK_WINDOW_EDGE_NORTH,
+              GDK_WINDOW_EDGE_NORTH_WEST, GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_SOUTH,
+              GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_SOUTH_EAST};
+          GdkEvent* event = gtk_get_current_event();
+          guint button = 1;
+          if (event != nullptr && event->type == GDK_BUTTON_PRESS) button = event->button.button;
+          if (event != nullptr) gdk_event_free(event);
+          Point pointer;
+          GetCursorPos(pointer);
+          gtk_window_begin_resize_drag(window, kEdges[direction - 1], static_cast<gint>(button), pointer.x, pointer.y,
+                                       gtk_get_current_event_time());
           return 0;
         }
         case sc::minimize:
@@ -662,6 +806,16 @@ std::string GetWindowTextUtf8(WindowHandle window) {
 void InvalidateWindow(WindowHandle window, bool) {
   WindowImpl* impl = WindowImpl::Of(window);
   if (impl != nullptr) detail::Invalidate(*impl);
+}
+
+bool RedrawWindow(WindowHandle window, unsigned flags) {
+  WindowImpl* impl = WindowImpl::Of(window);
+  if (impl == nullptr || impl->widget == nullptr) return false;
+  if ((flags & rdw::invalidate) == 0) return true;
+  WindowImpl* top = detail::TopLevelOf(impl);
+  if (impl->kind == Kind::control && top != nullptr && top->paintCr != nullptr) return true;
+  detail::Invalidate(*impl);
+  return true;
 }
 
 std::intptr_t SendWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {

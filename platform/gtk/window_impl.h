@@ -74,6 +74,11 @@ struct WindowImpl {
 
   // Top-level windows: the window in it that had the focus when it was deactivated.
   WindowImpl* lastFocus = nullptr;
+  // Top-level windows the user may resize: the smallest size (0 x 0: not resizable).
+  Size minimumTrack;
+
+  // Static picture controls: the bitmap shown (not owned).
+  BitmapHandle picture = nullptr;
 
   static WindowImpl& Of(Window& window) { return *window.impl_; }
   static void PreSubclass(Window& window) { window.PreSubclassWindow(); }
@@ -101,6 +106,9 @@ void SetVisible(WindowImpl& impl, bool visible);
 void DeliverKey(WindowImpl& target, const Message& message);
 // Whether `impl` is `dialog` or one of its controls.
 bool IsInDialog(const WindowImpl& impl, const WindowImpl& dialog);
+
+// The client area of a new top-level window (client_area_gtk.cpp).
+GtkWidget* NewClientArea();
 
 // Painting of our windows (surface_gtk.cpp).
 gboolean DrawTopLevel(GtkWidget* widget, cairo_t* cr, WindowImpl* impl);

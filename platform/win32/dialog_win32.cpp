@@ -35,10 +35,12 @@ HWND CreateFromTemplate(Dialog& dialog) {
   return hwnd;
 }
 
-// Keyboard messages go to the pre-translation of their window's dialog and of each dialog
+// Keyboard and pointer messages go to the pre-translation of their window's dialog and of each dialog
 // above it (parents, then owners) until one takes them.
 bool PreTranslate(const MSG& message) {
-  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  const bool keyboard = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
+  const bool pointer = message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST;
+  if (!keyboard && !pointer) return false;
   g_queuedMessage = &message;
   bool taken = false;
   for (HWND window = message.hwnd; window != nullptr && !taken; window = ::GetParent(window)) {
@@ -143,6 +145,8 @@ void Dialog::EndDialog(int result) {
 bool Dialog::PreTranslateMessage(WindowHandle, const Message&) {
   const MSG* queued = detail::CurrentQueuedMessage();
   if (queued == nullptr || Handle() == nullptr) return false;
+  // The dialog manager works on keys; pointer messages are dispatched as they are.
+  if (queued->message < WM_KEYFIRST || queued->message > WM_KEYLAST) return false;
   const HWND dialog = Native(Handle());
   if (queued->hwnd != dialog && IsChild(dialog, queued->hwnd) && detail::HostedControlTakes(dialog, *queued)) return true;
   return IsDialogMessageW(dialog, const_cast<MSG*>(queued)) != 0;

@@ -43,6 +43,17 @@ bool DeviceContext::BitBlt(int x, int y, int width, int height, DeviceContext& s
   return ::BitBlt(Native(dc_), x, y, width, height, Native(source.dc_), sourceX, sourceY, SRCCOPY) != 0;
 }
 
+bool DeviceContext::StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sourceX, int sourceY,
+                               int sourceWidth, int sourceHeight) {
+  return ::StretchBlt(Native(dc_), x, y, width, height, Native(source.dc_), sourceX, sourceY, sourceWidth, sourceHeight,
+                      SRCCOPY) != 0;
+}
+
+bool DeviceContext::TextOutUtf8(int x, int y, const std::string& text) {
+  const std::wstring wide = win32::Widen(text);
+  return TextOutW(Native(dc_), x, y, wide.c_str(), static_cast<int>(wide.size())) != 0;
+}
+
 int DeviceContext::DrawTextUtf8(const std::string& text, const Rect& rect, unsigned format) {
   const std::wstring wide = win32::Widen(text);
   RECT native = ToRect(rect);
@@ -87,6 +98,13 @@ Font Font::Menu() {
         CreateFontW(0, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg")));
   }
   return Font(reinterpret_cast<FontHandle>(CreateFontIndirectW(&metrics.lfMenuFont)));
+}
+
+Font Font::DefaultGui(int weight) {
+  LOGFONTW font{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+  font.lfWeight = weight;
+  return Font(reinterpret_cast<FontHandle>(CreateFontIndirectW(&font)));
 }
 
 Colour GetSysColor(int index) { return ::GetSysColor(index); }

@@ -227,6 +227,10 @@ void InvalidateWindow(WindowHandle window, bool erase) {
   ::InvalidateRect(Native(window), nullptr, erase ? TRUE : FALSE);
 }
 
+bool RedrawWindow(WindowHandle window, unsigned flags) {
+  return ::RedrawWindow(Native(window), nullptr, nullptr, flags) != 0;
+}
+
 std::intptr_t SendWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
   return SendMessageW(Native(window), message, wParam, lParam);
 }

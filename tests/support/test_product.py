@@ -38,10 +38,11 @@ def _demo_sections():
     return parser
 
 
-def config_text(global_values, links):
+def config_text(global_values, links, sections=None):
     """cg.txt bytes (GBK, CR LF): the demo's game sections and [global] values, with the
     update server left empty, `global_values` over them, and `links` (dicts of a link's
-    keys) as the only link records."""
+    keys) as the only link records; `sections` ({"gamebutton5": {"image": 0}, ...}) changes
+    keys of the demo's other sections."""
     demo = _demo_sections()
     values = dict(demo["global"])
     values.update({"server": "", "firstUrl": "", "linkCount": str(len(links))})
@@ -54,15 +55,17 @@ def config_text(global_values, links):
         if section == "global" or section.startswith("link"):
             continue
         lines.append("[%s]" % section)
-        lines += ["%s=%s" % item for item in demo[section].items()]
+        values = dict(demo[section])
+        values.update({key: str(value) for key, value in (sections or {}).get(section, {}).items()})
+        lines += ["%s=%s" % item for item in values.items()]
     return ("\r\n".join(lines) + "\r\n").encode("gbk")
 
 
-def entries(global_values, links, buttons=None, skin=None):
+def entries(global_values, links, buttons=None, skin=None, sections=None):
     """Package entries. `buttons` maps a link position to (normal rgb, down rgb, width,
     height), or to None for no pictures, or to b"..." bytes used for both pictures."""
     result = {
-        "config/cg.txt": config_text(global_values, links),
+        "config/cg.txt": config_text(global_values, links, sections),
         "config/main1.png": skin or make_png(SKIN_SIZE[0], SKIN_SIZE[1], skin_pixel),
     }
     for name in ("style.png", "logo.png"):
@@ -81,6 +84,6 @@ def entries(global_values, links, buttons=None, skin=None):
     return result
 
 
-def write(executable, output, global_values, links, buttons=None, skin=None):
-    write_product(executable, output, entries(global_values, links, buttons, skin))
+def write(executable, output, global_values, links, buttons=None, skin=None, sections=None):
+    write_product(executable, output, entries(global_values, links, buttons, skin, sections))
     os.chmod(output, 0o755)

@@ -1,0 +1,52 @@
+#pragma once
+// Where the frame is, for a window of a given size and state: what each point of the frame
+// answers to hit-testing, the sizing command and pointer shape of each answer, where each
+// frame piece is drawn, and where the browser and the caption buttons go.
+#include <vector>
+
+#include "configuration/config_records.h"
+#include "game/frame_pieces.h"
+#include "platform/cursor.h"
+#include "platform/geometry.h"
+
+namespace game {
+
+// The hit code (ht::) of screen point `point` of a window at `window`: the corners and the
+// left, right and bottom sides resize (both bounds of every comparison included); the top
+// side never does, and everything else is client area. Maximised and full-screen windows
+// are client area everywhere.
+int FrameHitTest(const FramePieces& pieces, const platform::Rect& window, platform::Point point, bool maximized,
+                 bool fullScreen);
+
+// The system command (sc::size plus the sizing direction) that resizes from a side or
+// corner hit code; 0 for every other code.
+unsigned SizingCommand(int hitCode);
+
+// The pointer shape over a hit code: the sizing arrows over sides and corners, else the
+// arrow.
+platform::SystemCursor CursorForHitCode(int hitCode);
+
+// One frame piece copied (corners) or stretched (strips) onto a rectangle of the client
+// area.
+struct PieceDrawing {
+  Piece piece;
+  platform::Rect destination;
+  bool operator==(const PieceDrawing&) const = default;
+};
+
+// What painting draws, in order, on a client area of `client` size: the top strip alone
+// over the full width when maximised; otherwise the corners at their own size and the
+// strips between them.
+std::vector<PieceDrawing> FrameDrawings(const FramePieces& pieces, platform::Size client, bool maximized);
+
+// The browser's rectangle in the window: below the caption strip over the full width when
+// maximised, otherwise inside the four borders.
+platform::Rect BrowserRect(const FramePieces& pieces, platform::Size window, bool maximized);
+
+// A caption button's rectangle: `x` counted from the window's right edge (from the inner
+// side of the right strip when not maximised), `y` from its top, the picture's size.
+platform::Rect CaptionButtonRect(const configuration::GameButtonItem& button,
+                                 const configuration::GamePicItem& picture, const FramePieces& pieces,
+                                 platform::Size window, bool maximized);
+
+}  // namespace game

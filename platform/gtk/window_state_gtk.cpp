@@ -1,0 +1,106 @@
+// Placement, minimised state, minimum size, full screen and screen metrics of top-level
+// windows on GTK.
+#include <gtk/gtk.h>
+
+#include "platform/gtk/window_impl.h"
+#include "platform/window_state.h"
+
+namespace platform {
+
+using detail::Kind;
+using detail::WindowImpl;
+
+namespace {
+
+WindowImpl* TopLevel(WindowHandle window) {
+  WindowImpl* impl = WindowImpl::Of(window);
+  return impl != nullptr && impl->widget != nullptr && impl->kind == Kind::topLevel ? impl : nullptr;
+}
+
+GdkRectangle PrimaryMonitor() {
+  GdkRectangle area{0, 0, 0, 0};
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return area;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor != nullptr) gdk_monitor_get_geometry(monitor, &area);
+  return area;
+}
+
+}  // namespace
+
+bool IsIconic(WindowHandle window) {
+  WindowImpl* impl = TopLevel(window);
+  if (impl == nullptr) return false;
+  GdkWindow* native = gtk_widget_get_window(impl->widget);
+  return native != nullptr && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+}
+
+bool GetWindowPlacement(WindowHandle window, WindowPlacement& placement) {
+  WindowImpl* impl = TopLevel(window);
+  if (impl == nullptr) return false;
+  placement = WindowPlacement{};
+  placement.normalPosition = impl->rect;
+  placement.showCommand = IsIconic(window) ? sw::showMinimized : impl->visible ? sw::showNormal : sw::hide;
+  return true;
+}
+
+bool SetWindowPlacement(WindowHandle window, const WindowPlacement& placement) {
+  WindowImpl* impl = TopLevel(window);
+  if (impl == nullptr) return false;
+  detail::PlaceWindow(*impl, placement.normalPosition);
+  if (impl->widget == nullptr) return true;
+  switch (placement.showCommand) {
+    case sw::hide:
+      detail::SetVisible(*impl, false);
+      break;
+    case sw::showMinimized:
+    case sw::minimize:
+      detail::SetVisible(*impl, true);
+      gtk_window_iconify(GTK_WINDOW(impl->widget));
+      break;
+    default:
+      detail::SetVisible(*impl, true);
+      gtk_window_deiconify(GTK_WINDOW(impl->widget));
+      break;
+  }
+  return true;
+}
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case sm::cxScreen:
+      return PrimaryMonitor().width;
+    case sm::cyScreen:
+      return PrimaryMonitor().height;
+    case sm::cxIcon:
+    case sm::cyIcon:
+      return 32;
+    default:
+      return 0;
+  }
+}
+
+void SetMinimumTrackSize(WindowHandle window, Size minimum) {
+  WindowImpl* impl = TopLevel(window);
+  if (impl == nullptr) return;
+  impl->minimumTrack = minimum;
+  // The client area asks for no more than the minimum, so the window may shrink to it.
+  gtk_widget_set_size_request(impl->client, minimum.cx, minimum.cy);
+  GdkGeometry geometry{};
+  geometry.min_width = minimum.cx;
+  geometry.min_height = minimum.cy;
+  gtk_window_set_geometry_hints(GTK_WINDOW(impl->widget), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+}
+
+void SetFullScreenHint(WindowHandle window, bool fullScreen) {
+  WindowImpl* impl = TopLevel(window);
+  if (impl == nullptr) return;
+  if (fullScreen) {
+    gtk_window_fullscreen(GTK_WINDOW(impl->widget));
+  } else {
+    gtk_window_unfullscreen(GTK_WINDOW(impl->widget));
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// A top-level window's size state: its placement (the restored rectangle and how it is
+// shown), minimised or not, the smallest size the user may drag it to, full screen, and the
+// screen's metrics.
+#include "platform/geometry.h"
+#include "platform/messages.h"
+#include "platform/window_handle.h"
+
+namespace platform {
+
+// WINDOWPLACEMENT. `normalPosition` is in screen coordinates on every backend (the Windows
+// backend converts from and to the work-area coordinates the system keeps it in).
+struct WindowPlacement {
+  unsigned flags = 0;
+  int showCommand = sw::showNormal;  // sw:: command
+  Point minPosition{-1, -1};
+  Point maxPosition{-1, -1};
+  Rect normalPosition;
+};
+
+bool GetWindowPlacement(WindowHandle window, WindowPlacement& placement);
+// Moves the window to the placement's normal rectangle and shows it with its command.
+// GTK: only sw::hide, sw::showMinimized / sw::minimize and the commands that show the
+// window normally are honoured; the flags and the minimised and maximised positions are
+// not (the window system places icons and maximised windows itself).
+bool SetWindowPlacement(WindowHandle window, const WindowPlacement& placement);
+bool IsIconic(WindowHandle window);
+
+// GetSystemMetrics for sm:: indices (the primary screen's size, the icon size).
+int GetSystemMetrics(int index);
+
+// The smallest size the user can give the window by dragging its sides. GTK: geometry
+// hints, which the window system keeps while it resizes (it stops the dragged side; the
+// window's wm::sizing handler is not called, there is no such message). Windows: nothing
+// to do; the window's own wm::sizing handler keeps the limit.
+void SetMinimumTrackSize(WindowHandle window, Size minimum);
+
+// Tells the window system that the window covers the whole screen (over panels and task
+// bars) or no longer does. The window's rectangle is set as usual; GTK asks the window
+// manager for full screen as well. Windows: nothing to do, a popup window of the screen's
+// size covers the task bar.
+void SetFullScreenHint(WindowHandle window, bool fullScreen);
+
+}  // namespace platform
