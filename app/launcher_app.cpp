@@ -1,10 +1,13 @@
 #include "app/launcher_app.h"
 
+#include "app/crash_handler.h"
+#include "app/desktop_shortcut.h"
 #include "app/start_mode.h"
 #include "game/game_dialog.h"
 #include "launcher/launcher_translucent_dlg.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/shortcut.h"
 #include "platform/startup_services.h"
 #include "update/update_files.h"
 
@@ -14,7 +17,8 @@ LauncherApp::~LauncherApp() = default;
 LauncherApp& LauncherApp::Get() { return *static_cast<LauncherApp*>(platform::Application::Current()); }
 
 bool LauncherApp::InitInstance() {
-  // 1. The crash handler is installed here, before anything else.
+  // 1. The crash handler, before anything else.
+  app::InstallCrashHandler();
 
   // 2. Common controls.
   platform::InitCommonControls();
@@ -34,7 +38,9 @@ bool LauncherApp::InitInstance() {
   // 7. Configuration: each step shows its own message when it fails.
   if (!LoadConfiguration()) return false;
 
-  // 8. The desktop shortcut is made here.
+  // 8. The desktop shortcut, unless one is there or the program runs from the desktop.
+  app::MakeDesktopShortcut(platform::ExecutablePath(), platform::DesktopDirectory(), platform::CurrentDirectory(),
+                           config_.Global().initname);
 
   // 9. The windows.
   RunWindows();

@@ -56,18 +56,16 @@ bool PreTranslate(const MSG& message) {
 // owns on top of them in the window system while keeping its own order unchanged (so a
 // plain raise does nothing there): once the owner is on screen, each is shown again, which
 // maps it on top.
+BOOL CALLBACK ShowOwnedAgain(HWND window, LPARAM owner) {
+  if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && IsWindowVisible(window)) {
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_HIDEWINDOW);
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
+  return TRUE;
+}
+
 void RaiseOwnedWindows(HWND owner) {
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM ownerParam) -> BOOL {
-        if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(ownerParam) && IsWindowVisible(window)) {
-          SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_HIDEWINDOW);
-          SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(owner));
+  EnumThreadWindows(GetCurrentThreadId(), ShowOwnedAgain, reinterpret_cast<LPARAM>(owner));
 }
 
 }  // namespace

@@ -123,6 +123,8 @@ class Launcher(unittest.TestCase):
         env = self.display.environment()
         env.update(display.gui_environment())
         env["DISPLAY"] = self.display.name
+        # The program makes its desktop shortcut under HOME: the product's own directory.
+        env["HOME"] = directory
         process = subprocess.Popen([product], cwd=directory, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         self.processes.append(process)

@@ -80,7 +80,7 @@ std::wstring Wide(const char* utf8) {
 
 TEST(DialogResources, MatchTheTemplatesOfTheGtkBuild) {
   const auto templates = app::LauncherDialogTemplates();
-  ASSERT_EQ(templates.size(), 2u);
+  ASSERT_EQ(templates.size(), 3u);
   for (const platform::DialogTemplate& expected : templates) {
     SCOPED_TRACE(expected.id);
     ParsedTemplate actual;
@@ -109,6 +109,15 @@ TEST(DialogResources, SkinWindowHasACaptionAndTheCompanionIsAVisiblePopup) {
   EXPECT_EQ(companion.style & (WS_POPUP | WS_VISIBLE), static_cast<DWORD>(WS_POPUP | WS_VISIBLE));
   EXPECT_EQ(companion.style & WS_CAPTION, 0u);
   EXPECT_EQ(companion.face, L"\u5B8B\u4F53");  // 宋体
+}
+
+TEST(DialogResources, GameWindowIsAVisiblePopupWithoutCaptionOrFrame) {
+  ParsedTemplate game;
+  ASSERT_TRUE(Parse(IDD_GAME, game));
+  EXPECT_EQ(game.style & (WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN),
+            static_cast<DWORD>(WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
+  EXPECT_EQ(game.style & (WS_CAPTION | WS_THICKFRAME), 0u);
+  EXPECT_EQ(game.exStyle, 0u);
 }
 
 TEST(DialogResources, IconLoads) {

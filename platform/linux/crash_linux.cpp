@@ -1,0 +1,194 @@
+// Crash services on Linux: fault signals caught on an alternate stack, the dump file, the
+// reporter found on the program search path and started without a shell, and the death by
+// the original signal. Everything the handler calls is async-signal-safe; what needs the C
+// library's locks (the time zone, the environment) is read beforehand.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/linux/fault_linux.h"
+
+extern char** environ;
+
+namespace platform::crash {
+namespace {
+
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr std::size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
+constexpr std::size_t kAlternateStackBytes = 256 * 1024;
+constexpr char kReporter[] = "errorrpt";
+
+Filter g_filter = nullptr;
+bool g_installed = false;
+struct sigaction g_previous[kSignalCount];
+long g_utcOffsetSeconds = 0;
+// The program search path, copied at start: the environment is not read in the handler.
+char g_searchPath[8192];
+
+std::size_t IndexOf(int signal) {
+  for (std::size_t i = 0; i < kSignalCount; ++i) {
+    if (kSignals[i] == signal) return i;
+  }
+  return kSignalCount;
+}
+
+// Dies of the signal: its default action, taken at once.
+[[noreturn]] void DieOf(int signal) {
+  struct sigaction defaultAction{};
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  sigaction(signal, &defaultAction, nullptr);
+  syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), signal);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  _exit(128 + signal);
+}
+
+void Handle(int signal, siginfo_t* info, void* context) {
+  const int savedErrno = errno;
+  const Fault fault{signal, info, static_cast<const ucontext_t*>(context)};
+  if (g_filter != nullptr) g_filter(fault);
+  errno = savedErrno;
+  DieOf(signal);
+}
+
+void SetAlternateStack() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;  // one is set
+  // One guard page below the stack, so that running over it faults at once.
+  const long page = sysconf(_SC_PAGESIZE);
+  const std::size_t guard = page > 0 ? static_cast<std::size_t>(page) : 4096;
+  void* memory = mmap(nullptr, kAlternateStackBytes + guard, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return;
+  mprotect(memory, guard, PROT_NONE);
+  stack_t stack{};
+  stack.ss_sp = static_cast<char*>(memory) + guard;
+  stack.ss_size = kAlternateStackBytes;
+  stack.ss_flags = 0;
+  if (sigaltstack(&stack, nullptr) != 0) munmap(memory, kAlternateStackBytes + guard);
+}
+
+bool FindOnSearchPath(const char* name, char* path, std::size_t capacity) {
+  const char* entry = g_searchPath;
+  for (;;) {
+    const char* end = entry;
+    while (*end != '\0' && *end != ':') ++end;
+    // An empty entry means the current directory.
+    std::size_t length = 0;
+    for (const char* c = entry; c < end && length + 1 < capacity; ++c) path[length++] = *c;
+    if (length == 0) path[length++] = '.';
+    if (path[length - 1] != '/' && length + 1 < capacity) path[length++] = '/';
+    for (const char* c = name; *c != '\0' && length + 1 < capacity; ++c) path[length++] = *c;
+    path[length] = '\0';
+    struct stat status{};
+    if (stat(path, &status) == 0 && S_ISREG(status.st_mode) && access(path, X_OK) == 0) return true;
+    if (*end == '\0') return false;
+    entry = end + 1;
+  }
+}
+
+}  // namespace
+
+bool InstallFaultFilter(Filter filter) {
+  if (g_installed) return false;
+  g_filter = filter;
+  PrepareCrashServices();
+  SetAlternateStack();
+  struct sigaction action{};
+  action.sa_sigaction = &Handle;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  // No fault signal interrupts the handler: a second fault inside it kills the process.
+  sigemptyset(&action.sa_mask);
+  for (int signal : kSignals) sigaddset(&action.sa_mask, signal);
+  for (std::size_t i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &action, &g_previous[i]);
+  g_installed = true;
+  return true;
+}
+
+void PrepareCrashServices() {
+  const time_t now = time(nullptr);
+  tm local{};
+  if (localtime_r(&now, &local) != nullptr) g_utcOffsetSeconds = local.tm_gmtoff;
+  const char* searchPath = getenv("PATH");
+  if (searchPath == nullptr) searchPath = "/bin:/usr/bin";
+  std::size_t length = 0;
+  for (; searchPath[length] != '\0' && length + 1 < sizeof g_searchPath; ++length) {
+    g_searchPath[length] = searchPath[length];
+  }
+  g_searchPath[length] = '\0';
+}
+
+std::uint64_t CurrentThreadId() { return static_cast<std::uint64_t>(syscall(SYS_gettid)); }
+
+void EndProcessNow() { _exit(128 + SIGKILL); }
+
+void WaitForever() {
+  for (;;) pause();
+}
+
+CivilTime LocalTimeNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return CivilTimeFromSeconds(static_cast<std::int64_t>(now.tv_sec) + g_utcOffsetSeconds);
+}
+
+bool FileExists(const char* path) {
+  struct stat status{};
+  return stat(path, &status) == 0;
+}
+
+bool LoadDumpWriter(const char*) { return true; }
+
+CreateResult CreateDumpFile(const char* path, CreateMode mode, DumpFile& file) {
+  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (mode == CreateMode::newOnly ? O_EXCL : O_TRUNC);
+  // The dump holds the process's memory: for the user alone.
+  const int fd = open(path, flags, 0600);
+  if (fd < 0) return errno == EEXIST ? CreateResult::alreadyExists : CreateResult::failed;
+  file.handle = fd;
+  return CreateResult::created;
+}
+
+void CloseDumpFile(DumpFile& file) {
+  if (!file.valid()) return;
+  close(static_cast<int>(file.handle));
+  file.handle = -1;
+}
+
+void CallPreviousHandler(const Fault& fault) {
+  const std::size_t index = IndexOf(fault.signal);
+  if (index == kSignalCount) return;
+  const struct sigaction& previous = g_previous[index];
+  if ((previous.sa_flags & SA_SIGINFO) != 0) {
+    if (previous.sa_sigaction != nullptr) {
+      previous.sa_sigaction(fault.signal, const_cast<siginfo_t*>(fault.info), const_cast<ucontext_t*>(fault.context));
+    }
+  } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+    previous.sa_handler(fault.signal);
+  }
+}
+
+void StartReporter(const char* parameters) {
+  char path[kPathCapacity];
+  if (!FindOnSearchPath(kReporter, path, sizeof path)) return;
+  // A bare fork: the C library's fork handlers may take locks the crashed thread holds.
+  const long child = syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
+  if (child != 0) return;
+  // The reporter starts with no signal blocked (the handler's mask would be inherited).
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  char* const arguments[] = {const_cast<char*>(kReporter), const_cast<char*>(parameters), nullptr};
+  execve(path, arguments, environ);
+  _exit(127);
+}
+
+}  // namespace platform::crash

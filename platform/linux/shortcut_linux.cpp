@@ -1,0 +1,164 @@
+// Desktop shortcuts on Linux: desktop entries (.desktop launchers) in the XDG desktop
+// directory, written whole or not at all and marked executable, as desktops require of
+// launchers they start.
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/linux/desktop_entry.h"
+#include "platform/shortcut.h"
+
+extern char** environ;
+
+namespace platform {
+
+const char kShortcutExtension[] = ".desktop";
+
+namespace {
+
+// Desktop entries are small; a bigger file is not one of ours.
+constexpr std::size_t kMaxEntryBytes = 64 * 1024;
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void TrimTrailing(std::string& path) {
+  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+}
+
+// The answer of `xdg-user-dir DESKTOP` (which reads the user's user-dirs.dirs); empty when
+// the tool is missing or fails.
+std::string AskXdgUserDir() {
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  char tool[] = "xdg-user-dir";
+  char which[] = "DESKTOP";
+  char* arguments[] = {tool, which, nullptr};
+  pid_t child = -1;
+  const int spawned = posix_spawnp(&child, tool, &actions, nullptr, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  std::string answer;
+  if (spawned == 0) {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) answer.clear();
+  }
+  close(pipeEnds[0]);
+  TrimTrailing(answer);
+  return answer;
+}
+
+std::string ReadSmallFile(const std::string& path, bool& ok) {
+  ok = false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    if (got == 0) {
+      ok = true;
+      break;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > kMaxEntryBytes) break;
+  }
+  close(fd);
+  return text;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = write(fd, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DesktopDirectory() {
+  std::string directory = AskXdgUserDir();
+  if (!directory.empty() && directory.front() == '/') return directory;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return {};
+  directory = std::string(home) + "/Desktop";
+  TrimTrailing(directory);
+  return directory;
+}
+
+bool IsPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+ShortcutSession::ShortcutSession() : ok_(true) {}
+ShortcutSession::~ShortcutSession() = default;
+
+bool ListShortcutFiles(const std::string& directory, const std::function<bool(const std::string& name)>& visit) {
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return false;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (EndsWith(name, kShortcutExtension)) names.push_back(name);
+  }
+  closedir(listing);
+  // The directory's own order changes with the file system; name order does not.
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (!visit(name)) break;
+  }
+  return true;
+}
+
+bool ResolveShortcut(const std::string& linkPath, std::string& target) {
+  bool read = false;
+  const std::string text = ReadSmallFile(linkPath, read);
+  return read && desktop_entry::ProgramOf(text, target);
+}
+
+void CreateShortcut(const std::string& target, const std::string& linkPath, const std::string* iconPath) {
+  const std::size_t slash = linkPath.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : linkPath.substr(0, slash);
+  std::string name = slash == std::string::npos ? linkPath : linkPath.substr(slash + 1);
+  if (EndsWith(name, kShortcutExtension)) name.resize(name.size() - sizeof kShortcutExtension + 1);
+  // Written beside the final name and renamed over it: a failure leaves no half file.
+  std::string temporary = directory + "/." + name + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return;
+  const bool written = WriteAll(fd, desktop_entry::Compose(name, target, iconPath)) && fchmod(fd, 0755) == 0;
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || rename(temporary.c_str(), linkPath.c_str()) != 0) unlink(temporary.c_str());
+}
+
+}  // namespace platform

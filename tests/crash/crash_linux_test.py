@@ -1,0 +1,314 @@
+#!/usr/bin/python3
+"""Crash reports of the Linux program, crashed from outside as a fault would end it: a
+minidump named after the program and the local time in the current directory (read back
+with lldb), the reporter "errorrpt" started with the time suffix, and death by the signal.
+A probe program with the same handler covers what the launcher cannot be brought to: a
+handler installed before ours, a fault inside the handler, waiting threads, abort().
+
+    crash_linux_test.py LAUNCHER CRASH_PROBE
+"""
+import datetime
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zoneinfo
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import display  # noqa: E402
+import minidump  # noqa: E402
+import program_runs  # noqa: E402
+import reporter_standin  # noqa: E402
+from raw_package import write_product  # noqa: E402
+from startup_cases import good_entries, without  # noqa: E402
+
+LAUNCHER = PROBE = None
+# A zone away from UTC all year, so that local time shows in the names.
+ZONE = "Asia/Shanghai"
+DUMP_NAME = re.compile(r"^(?P<name>.+)-(?P<date>\d{8})-(?P<time>\d{6})-(?P<digit>\d)\.dmp$")
+
+
+def dumps_in(directory):
+    return sorted(name for name in os.listdir(directory) if name.endswith(".dmp"))
+
+
+def stamp_of(name):
+    """The local time a dump's name carries, as seconds since the epoch."""
+    match = DUMP_NAME.match(name)
+    moment = datetime.datetime.strptime(match["date"] + match["time"], "%Y%m%d%H%M%S")
+    return moment.replace(tzinfo=zoneinfo.ZoneInfo(ZONE)).timestamp()
+
+
+def build_id_of(path):
+    output = subprocess.run(["readelf", "-n", path], stdout=subprocess.PIPE, check=True).stdout.decode()
+    return re.search(r"Build ID: ([0-9a-f]+)", output).group(1)
+
+
+def lldb(dump, program, *commands):
+    """lldb's answers to commands on the dump, with the program's file for its symbols."""
+    arguments = ["lldb", "--batch", "--no-lldbinit", "-c", dump, program]
+    for command in commands:
+        arguments += ["-o", command]
+    run = subprocess.run(arguments, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+    return run.stdout.decode("utf-8", "replace")
+
+
+class Workplace:
+    """A program directory, a current directory apart from it, a home, and the stand-in
+    reporter on the search path."""
+
+    def __init__(self, root, reporter=True):
+        self.program_dir = os.path.join(root, "program")
+        self.current = os.path.join(root, "current")
+        self.home = os.path.join(root, "home")
+        for directory in (self.program_dir, self.current, self.home):
+            os.makedirs(directory)
+        bin_dir = os.path.join(root, "bin")
+        self.reporter_log = reporter_standin.install(bin_dir) if reporter else os.path.join(bin_dir, "none")
+        self.env = program_runs.quiet_environment(self.home, bin_dir if reporter else None, TZ=ZONE)
+
+    def product(self, name="launcher", entries=None):
+        """The Linux program on a product whose start stops at a message box: alive, and
+        waiting for the player."""
+        path = os.path.join(self.program_dir, name)
+        write_product(LAUNCHER, path, entries or without(good_entries(), "config/cg.txt"))
+        os.chmod(path, 0o755)
+        return path
+
+    def start(self, program, *arguments, prefix=(), stdout=subprocess.DEVNULL):
+        return subprocess.Popen([*prefix, program, *arguments], cwd=self.current, env=self.env,
+                                stdout=stdout, stderr=subprocess.DEVNULL)
+
+    def reporter_calls(self, expected=1):
+        return reporter_standin.calls(self.reporter_log, expected, timeout=10 if expected else 3)
+
+
+def end(process):
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+class LauncherCrash(unittest.TestCase):
+    def test_a_crash_leaves_a_dump_lldb_reads_and_starts_the_reporter(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root)
+            product = place.product()
+            process = place.start(product)
+            try:
+                self.assertTrue(program_runs.wait_until_shown(process), "the program showed no box")
+                before = time.time()
+                process.send_signal(signal.SIGSEGV)
+                self.assertEqual(process.wait(timeout=60), -signal.SIGSEGV, "the program did not die of its fault")
+                after = time.time()
+            finally:
+                end(process)
+
+            self.assertEqual(dumps_in(place.program_dir), [])
+            names = dumps_in(place.current)
+            self.assertEqual(len(names), 1, names)
+            name = names[0]
+            match = DUMP_NAME.match(name)
+            self.assertEqual(match["name"], "launcher")
+            self.assertEqual(match["digit"], "0")
+            self.assertTrue(int(before) <= stamp_of(name) <= after, "%s is not the local time of the crash" % name)
+            self.assertEqual(place.reporter_calls(), [name[len("launcher"):]])
+
+            path = os.path.join(place.current, name)
+            dump = minidump.Minidump(path)
+            for stream in (minidump.SYSTEM_INFO, minidump.THREAD_LIST, minidump.MODULE_LIST, minidump.MEMORY_LIST,
+                           minidump.EXCEPTION, minidump.LINUX_MAPS):
+                self.assertIn(stream, dump.stream_types())
+            self.assertEqual(dump.stream(minidump.LAUNCHER_USER_STREAM)[0], 0)
+            exception = dump.exception()
+            self.assertEqual(exception["code"], signal.SIGSEGV)
+            self.assertEqual(exception["thread"], process.pid)  # the signal went to the main thread
+            self.assertGreater(exception["context_size"], 0)
+            faulting = [thread for thread in dump.threads() if thread["id"] == process.pid]
+            self.assertEqual(len(faulting), 1)
+            self.assertGreater(faulting[0]["stack_size"], 0)
+            modules = {module["name"]: module for module in dump.modules()}
+            self.assertIn(product, modules)
+            self.assertEqual(modules[product]["build_id"], build_id_of(product))
+            self.assertIn(product, dump.text(minidump.LINUX_MAPS))
+
+            answer = lldb(path, product, "thread backtrace")
+            self.assertIn("stop reason = signal SIGSEGV", answer)
+            self.assertRegex(answer, r"frame #\d+: 0x[0-9a-f]+ launcher`", "no frame of the program:\n" + answer)
+            self.assertIn("launcher`main", answer)
+
+    def test_a_crash_while_a_window_is_open_records_every_thread(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root)
+            # A whole product: its window runs the web engine's threads beside the main one.
+            product = place.product(entries=good_entries())
+            process = place.start(product)
+            try:
+                self.assertTrue(program_runs.wait_until_shown(process), "the program showed no window")
+                time.sleep(1)
+                threads_before = len(os.listdir("/proc/%d/task" % process.pid))
+                process.send_signal(signal.SIGSEGV)
+                self.assertEqual(process.wait(timeout=60), -signal.SIGSEGV)
+            finally:
+                end(process)
+            names = dumps_in(place.current)
+            self.assertEqual(len(names), 1, names)
+            path = os.path.join(place.current, names[0])
+            threads = minidump.Minidump(path).threads()
+            self.assertGreater(threads_before, 1)
+            self.assertGreaterEqual(len(threads), threads_before - 1)  # one may have ended meanwhile
+            # Threads waiting in the kernel come with their stacks: nearly all of them here.
+            self.assertGreater(sum(thread["stack_size"] > 0 for thread in threads), len(threads) // 2, threads)
+            answer = lldb(path, product, "thread list", "thread backtrace 1")
+            self.assertEqual(len(re.findall(r"^  thread #\d+: tid = ", answer, re.MULTILINE)) + 1, len(threads), answer)
+            self.assertIn("launcher`main", answer)
+
+    def test_two_copies_crashing_in_the_same_second_get_their_own_dumps(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root)
+            product = place.product()
+            for attempt in range(3):
+                for name in dumps_in(place.current):
+                    os.remove(os.path.join(place.current, name))
+                copies = [place.start(product), place.start(product)]
+                try:
+                    for copy in copies:
+                        self.assertTrue(program_runs.wait_until_shown(copy), "a copy showed no box")
+                    # Early in a second, so that both crash within it.
+                    time.sleep(1.05 - time.time() % 1)
+                    for copy in copies:
+                        copy.send_signal(signal.SIGSEGV)
+                    for copy in copies:
+                        self.assertEqual(copy.wait(timeout=60), -signal.SIGSEGV)
+                finally:
+                    for copy in copies:
+                        end(copy)
+                names = dumps_in(place.current)
+                self.assertEqual(len(names), 2, names)
+                if stamp_of(names[0]) == stamp_of(names[1]):
+                    break
+            self.assertEqual([DUMP_NAME.match(name)["digit"] for name in names], ["0", "1"])
+            self.assertEqual(stamp_of(names[0]), stamp_of(names[1]), "the copies never crashed in one second")
+            for name in names:
+                self.assertEqual(minidump.Minidump(os.path.join(place.current, name)).exception()["code"],
+                                 signal.SIGSEGV)
+
+    def test_an_unwritable_current_directory_gives_no_dump_but_the_reporter_starts(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root)
+            product = place.product()
+            os.chmod(place.current, 0o555)
+            # As root the directory's mode alone would not stop a write: the program runs
+            # without the capability to override it.
+            prefix = ["setpriv", "--bounding-set", "-dac_override,-dac_read_search"] if os.geteuid() == 0 else []
+            process = place.start(product, prefix=prefix)
+            try:
+                self.assertTrue(program_runs.wait_until_shown(process), "the program showed no box")
+                process.send_signal(signal.SIGSEGV)
+                self.assertEqual(process.wait(timeout=60), -signal.SIGSEGV)
+            finally:
+                end(process)
+                os.chmod(place.current, 0o755)
+            self.assertEqual(dumps_in(place.current), [])
+            calls = place.reporter_calls()
+            self.assertEqual(len(calls), 1)
+            self.assertRegex(calls[0], r"^-\d{8}-\d{6}-0\.dmp$")
+
+
+class ProbeCrash(unittest.TestCase):
+    def run_probe(self, place, mode, fault=None, timeout=60):
+        """Runs the probe until it dies; answers its exit status."""
+        process = place.start(PROBE, mode, stdout=subprocess.PIPE)
+        try:
+            self.assertEqual(process.stdout.readline().strip(), b"ready")
+            if fault is not None:
+                time.sleep(0.3)  # the waiting threads are in the kernel by now
+                process.send_signal(fault)
+            return process.wait(timeout=timeout)
+        finally:
+            end(process)
+            process.stdout.close()
+
+    def test_the_handler_that_was_there_before_is_called_after_the_dump_is_written(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root)
+            self.assertEqual(self.run_probe(place, "previous"), -signal.SIGSEGV)
+            names = dumps_in(place.current)
+            self.assertEqual(len(names), 1)
+            size = os.path.getsize(os.path.join(place.current, names[0]))
+            with open(os.path.join(place.current, "previous.txt")) as note:
+                self.assertEqual(note.read(), "%s %d\n" % (names[0], size))
+            self.assertEqual(len(place.reporter_calls()), 1)
+            # A fault of the program's own code: the address is in the report.
+            exception = minidump.Minidump(os.path.join(place.current, names[0])).exception()
+            self.assertEqual((exception["code"], exception["address"]), (signal.SIGSEGV, 0))
+            self.assertGreater(exception["flags"], 0)  # raised by the kernel, not sent
+
+    def test_a_fault_inside_the_handler_ends_the_process_at_once(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root)
+            self.assertEqual(self.run_probe(place, "previous-faults", timeout=30), -signal.SIGSEGV)
+            self.assertEqual(len(dumps_in(place.current)), 1)
+            self.assertEqual(place.reporter_calls(expected=0), [], "the handler went on after its own fault")
+
+    def test_waiting_threads_are_in_the_dump_with_their_stacks(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root)
+            self.assertEqual(self.run_probe(place, "wait", fault=signal.SIGBUS), -signal.SIGBUS)
+            names = dumps_in(place.current)
+            self.assertEqual(len(names), 1)
+            self.assertTrue(names[0].startswith("crash_probe-"))
+            path = os.path.join(place.current, names[0])
+            dump = minidump.Minidump(path)
+            self.assertEqual(dump.exception()["code"], signal.SIGBUS)
+            threads = dump.threads()
+            self.assertEqual(len(threads), 4)
+            self.assertTrue(all(thread["stack_size"] > 0 for thread in threads), threads)
+            answer = lldb(path, PROBE, "thread backtrace all")
+            self.assertIn("stop reason = signal SIGBUS", answer)
+            waiting = [block for block in answer.split("thread #")[1:] if "crash_probe`" in block and "WaitingThread" in block]
+            self.assertEqual(len(waiting), 3, answer)
+
+    def test_abort_without_a_reporter_on_the_search_path(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root, reporter=False)
+            self.assertEqual(self.run_probe(place, "abort"), -signal.SIGABRT)
+            names = dumps_in(place.current)
+            self.assertEqual(len(names), 1)
+            path = os.path.join(place.current, names[0])
+            self.assertEqual(minidump.Minidump(path).exception()["code"], signal.SIGABRT)
+            answer = lldb(path, PROBE, "thread backtrace")
+            self.assertIn("stop reason = signal SIGABRT", answer)
+            self.assertIn("crash_probe`main", answer)
+
+    def test_the_digit_tells_dumps_of_one_second_apart_and_nine_is_reused(self):
+        # (digits already there for every second around the crash, digit of the new dump)
+        for existing, expected in (([0], 1), ([0, 1, 2], 3), ([1], 0), (list(range(10)), 9)):
+            with self.subTest(existing=existing), tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+                place = Workplace(root)
+                now = time.time()
+                zone = zoneinfo.ZoneInfo(ZONE)
+                stamps = {datetime.datetime.fromtimestamp(now + offset, zone).strftime("%Y%m%d-%H%M%S")
+                          for offset in range(-2, 30)}
+                for stamp in stamps:
+                    for digit in existing:
+                        with open(os.path.join(place.current, "crash_probe-%s-%d.dmp" % (stamp, digit)), "w") as old:
+                            old.write("old")
+                self.assertEqual(self.run_probe(place, "null"), -signal.SIGSEGV)
+                new = [name for name in dumps_in(place.current)
+                       if open(os.path.join(place.current, name), "rb").read(4) == b"MDMP"]
+                self.assertEqual(len(new), 1)
+                self.assertEqual(DUMP_NAME.match(new[0])["digit"], str(expected))
+                self.assertEqual(len(dumps_in(place.current)), len(stamps) * len(existing) + (expected not in existing))
+
+
+if __name__ == "__main__":
+    display.require_display()
+    LAUNCHER, PROBE = (os.path.abspath(arg) for arg in sys.argv[1:3])
+    del sys.argv[1:3]
+    unittest.main()

@@ -1,0 +1,170 @@
+#!/usr/bin/python3
+"""The desktop shortcut of the Linux program, started on test products in a home of its own:
+a desktop entry in the XDG desktop directory that starts the program (read back with GLib,
+as desktops read it), made once, found again under any name, replacing a file of its name
+that starts something else, not made when the program runs from the desktop directory.
+
+    shortcut_linux_test.py LAUNCHER
+"""
+import os
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+import display  # noqa: E402
+import program_runs  # noqa: E402
+from raw_package import write_product  # noqa: E402
+from startup_cases import good_entries  # noqa: E402
+
+LAUNCHER = None
+
+
+def product_entries(initname=None, link_count=1):
+    entries = good_entries(link_count=link_count)
+    if initname is not None:
+        entries["config/cg.txt"] = entries["config/cg.txt"].replace(
+            b"[global]\r\n", b"[global]\r\ninitname=" + initname.encode("gbk") + b"\r\n")
+    return entries
+
+
+def foreign_entry(path, program):
+    """A launcher someone else put on the desktop."""
+    with open(path, "w") as entry:
+        entry.write("[Desktop Entry]\nType=Application\nName=Other\nExec=\"%s\" %%U\n" % program)
+
+
+class Desktop:
+    """A player's home: the desktop directory named by the XDG settings (or ~/Desktop without
+    them), a program directory with blanks and shell characters in its name, and a current
+    directory apart from both."""
+
+    def __init__(self, root, xdg_desktop="桌面"):
+        self.home = os.path.join(root, "home")
+        if xdg_desktop:
+            os.makedirs(os.path.join(self.home, ".config"))
+            with open(os.path.join(self.home, ".config", "user-dirs.dirs"), "w") as settings:
+                settings.write('XDG_DESKTOP_DIR="$HOME/%s"\n' % xdg_desktop)
+            self.directory = os.path.join(self.home, xdg_desktop)
+        else:
+            self.directory = os.path.join(self.home, "Desktop")
+        os.makedirs(self.directory)
+        self.program_dir = os.path.join(root, "My Games $1 'x'")
+        self.current = os.path.join(root, "current")
+        os.makedirs(self.program_dir)
+        os.makedirs(self.current)
+
+    def product(self, name="mygame.bin", **config):
+        path = os.path.join(self.program_dir, name)
+        write_product(LAUNCHER, path, product_entries(**config))
+        os.chmod(path, 0o755)
+        return path
+
+    def start(self, product, cwd=None):
+        """Runs the program until it shows a window or ends (the shortcut comes before)."""
+        process = subprocess.Popen([product], cwd=cwd or self.current, env=program_runs.quiet_environment(self.home),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program_runs.wait_until_shown_or_ended(process, timeout=60)
+
+    def files(self):
+        return sorted(os.listdir(self.directory))
+
+    def info(self, name):
+        """The entry as GLib reads it; fails when GLib does not take it for an application."""
+        path = os.path.join(self.directory, name)
+        info = Gio.DesktopAppInfo.new_from_filename(path)
+        if info is None:
+            with open(path, "rb") as entry:
+                raise AssertionError("GLib does not read %s: %r" % (name, entry.read()))
+        return info
+
+    def program_of(self, name):
+        """The program GLib would start for the entry: its command line split as GLib does
+        when it launches it."""
+        _, argv = GLib.shell_parse_argv(self.info(name).get_commandline())
+        return argv[0]
+
+
+class DesktopShortcut(unittest.TestCase):
+    def test_made_once_and_found_again_under_any_name(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
+            desktop = Desktop(root)
+            product = desktop.product()
+            desktop.start(product)
+            self.assertEqual(desktop.files(), ["mygame.desktop"])
+            path = os.path.join(desktop.directory, "mygame.desktop")
+            self.assertTrue(os.stat(path).st_mode & stat.S_IXUSR, "a desktop starts only executable launchers")
+            with open(path, "rb") as entry:
+                first = entry.read()
+            self.assertEqual(desktop.program_of("mygame.desktop"), product)
+            self.assertEqual(desktop.info("mygame.desktop").get_name(), "mygame")
+
+            desktop.start(product)
+            self.assertEqual(desktop.files(), ["mygame.desktop"])
+            with open(path, "rb") as entry:
+                self.assertEqual(entry.read(), first)
+
+            os.rename(path, os.path.join(desktop.directory, "renamed by the player.desktop"))
+            desktop.start(product)
+            self.assertEqual(desktop.files(), ["renamed by the player.desktop"])
+
+    def test_named_after_initname(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
+            desktop = Desktop(root)
+            product = desktop.product(initname="测试游戏")
+            desktop.start(product)
+            self.assertEqual(desktop.files(), ["测试游戏.desktop"])
+            self.assertEqual(desktop.info("测试游戏.desktop").get_name(), "测试游戏")
+            self.assertEqual(desktop.program_of("测试游戏.desktop"), product)
+
+    def test_a_file_of_its_name_starting_something_else_is_replaced(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
+            desktop = Desktop(root)
+            product = desktop.product()
+            foreign_entry(os.path.join(desktop.directory, "mygame.desktop"), "/bin/true")
+            desktop.start(product)
+            self.assertEqual(desktop.files(), ["mygame.desktop"])
+            self.assertEqual(desktop.program_of("mygame.desktop"), product)
+
+    def test_a_target_differing_in_letter_case_is_not_ours(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
+            desktop = Desktop(root)
+            product = desktop.product()
+            foreign_entry(os.path.join(desktop.directory, "other.desktop"), product.replace("mygame", "MyGame"))
+            desktop.start(product)
+            self.assertEqual(desktop.files(), ["mygame.desktop", "other.desktop"])
+            self.assertEqual(desktop.program_of("mygame.desktop"), product)
+
+    def test_none_when_started_from_the_desktop_directory(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
+            desktop = Desktop(root)
+            product = desktop.product()
+            desktop.start(product, cwd=desktop.directory)
+            self.assertEqual(desktop.files(), [])
+
+    def test_home_desktop_without_xdg_settings(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
+            desktop = Desktop(root, xdg_desktop=None)
+            product = desktop.product(name="launcher")
+            desktop.start(product)
+            self.assertEqual(desktop.files(), ["launcher.desktop"])
+
+    def test_none_for_a_product_that_ends_the_start_silently(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
+            desktop = Desktop(root)
+            desktop.start(desktop.product(link_count=0))
+            self.assertEqual(desktop.files(), [])
+
+
+if __name__ == "__main__":
+    display.require_display()
+    LAUNCHER = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
