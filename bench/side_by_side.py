@@ -14,7 +14,12 @@ program started, two seconds after that load event, and for the launcher process
 its skin on screen (a pixel of the skin read back from the screen). A warm-up round is not
 counted; the medians of the rounds are printed with their ratios and the targets.
 
-    bench/side_by_side.py [--rounds N] [--launcher PATH] [--bare PATH] [--chromium PATH]
+All three get the same private home directory (the launcher's desktop shortcut and the
+engines' caches land there, warm after the first round). With --areas N the launcher's
+product has N html areas side by side, each showing the page; its page time is then the
+last area's load event.
+
+    bench/side_by_side.py [--rounds N] [--areas N] [--launcher PATH] [--bare PATH] [--chromium PATH]
 """
 import argparse
 import ctypes
@@ -122,11 +127,11 @@ class Run:
     """One program started on the display; its processes are the ones it started, including
     those it detached (they come back to this script)."""
 
-    def __init__(self, command, display, cwd, infrastructure):
+    def __init__(self, command, env, cwd, infrastructure):
         self.infrastructure = set(infrastructure)
         self.started = time.time()
-        self.process = subprocess.Popen(command, cwd=cwd, env=display.environment(NO_AT_BRIDGE="1"),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
 
     def processes(self):
         children = _children_map()
@@ -210,6 +215,7 @@ def close_to(actual, expected, tolerance=4):
 
 class Contender:
     name = ""
+    pages = 1  # load events a run waits for
 
     def command(self, url):
         raise NotImplementedError
@@ -225,10 +231,12 @@ class LauncherProduct(Contender):
     name = "launcher"
     TITLE = "side-by-side"
 
-    def __init__(self, program):
+    GAP = 10  # between html areas
+
+    def __init__(self, program, areas):
         self.program = program
+        self.pages = areas
         self.product = None
-        self.url = None
 
     def prepare(self, work):
         self.product = os.path.join(work, "launcher")
@@ -236,9 +244,11 @@ class LauncherProduct(Contender):
     def command(self, url):
         # The page's address lives in the product: it is packed again for each run's address.
         values = {"title": self.TITLE, "gameheader": "client://loadgame|"}
-        link = {"type": 4, "url": url, "x": HTML_AREA[0], "y": HTML_AREA[1], "width": HTML_AREA[2],
-                "height": HTML_AREA[3]}
-        test_product.write(self.program, self.product, values, [link])
+        x, y, width, height = HTML_AREA
+        each = (width - self.GAP * (self.pages - 1)) // self.pages
+        links = [{"type": 4, "url": "%s&area=%d" % (url, area), "x": x + area * (each + self.GAP), "y": y,
+                  "width": each, "height": height} for area in range(self.pages)]
+        test_product.write(self.program, self.product, values, links)
         return [self.product]
 
     def wait_first_frame(self, run, probe):
@@ -283,16 +293,20 @@ class ChromiumApp(Contender):
         return command
 
 
-def one_run(contender, number, server, display, probe, work, infrastructure):
+def one_run(contender, number, server, env, probe, work, infrastructure):
     url = server.url("/page?run=%d" % number)
     command = contender.command(url)
-    run = Run(command, display, work, infrastructure)
+    run = Run(command, env, work, infrastructure)
     try:
         first_frame = contender.wait_first_frame(run, probe)
-        report = server.wait_report(lambda r: r.get("run") == str(number) and "loaded" in r, WAIT,
-                                    "the page's load event in %s" % contender.name)
-        load = int(report["loaded"]) / 1000.0 - run.started
-        time.sleep(max(0.0, int(report["loaded"]) / 1000.0 + SETTLE - time.time()))
+        loaded = 0.0
+        for page in range(contender.pages):
+            def from_this_run(report, page=page):
+                return report.get("run") == str(number) and report.get("area", "0") == str(page) and "loaded" in report
+            report = server.wait_report(from_this_run, WAIT, "the page's load event in %s" % contender.name)
+            loaded = max(loaded, int(report["loaded"]) / 1000.0)
+        load = loaded - run.started
+        time.sleep(max(0.0, loaded + SETTLE - time.time()))
         processes = run.pss_mib()
         return {"load": load, "pss": sum(processes.values()), "processes": processes, "first_frame": first_frame}
     finally:
@@ -304,8 +318,10 @@ def median(values):
     return statistics.median(values)
 
 
-def report(contenders, results, rounds):
-    print("%d rounds (after one warm-up), medians; each round's figures in brackets" % rounds)
+def report(contenders, results, rounds, areas, load_averages):
+    print("%d rounds (after one warm-up), medians; each round's figures in brackets; the launcher with %d html "
+          "area%s; machine load average %.1f before, %.1f after" % (rounds, areas, "" if areas == 1 else "s",
+                                                                    load_averages[0], load_averages[1]))
     for contender in contenders:
         runs = results[contender.name]
         print("  %-16s page load %.3f s [%s]" % (contender.name, median(r["load"] for r in runs),
@@ -337,12 +353,15 @@ def report(contenders, results, rounds):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--areas", type=int, default=1, help="html areas in the launcher's product")
     parser.add_argument("--launcher", default=os.path.join(ROOT, "build", "linux", "app", "launcher"))
     parser.add_argument("--bare", default=os.path.join(ROOT, "build", "linux", "bench", "bare_webkit_window"))
     parser.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
     args = parser.parse_args()
     if args.rounds < 5:
         parser.error("at least five rounds")
+    if not 1 <= args.areas <= 4:
+        parser.error("one to four html areas")
     for program in (args.launcher, args.bare, args.chromium):
         if not os.access(program, os.X_OK):
             parser.error("%s is missing: build the linux preset and run scripts/setup" % program)
@@ -352,10 +371,16 @@ def main():
         os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv, env)
 
     _Prctl.become_subreaper()
-    contenders = [LauncherProduct(args.launcher), BareEngine(args.bare), ChromiumApp(args.chromium)]
+    contenders = [LauncherProduct(args.launcher, args.areas), BareEngine(args.bare), ChromiumApp(args.chromium)]
     results = {c.name: [] for c in contenders}
+    load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory() as work, PageServer() as server, VirtualDisplay(compositor=True) as display:
         server.pages["/page"] = PAGE
+        home = os.path.join(work, "home")
+        os.makedirs(home)
+        env = display.environment(NO_AT_BRIDGE="1", HOME=home)
+        for variable in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"):
+            env.pop(variable, None)
         infrastructure = [p.pid for p in display.processes]
         probe = ScreenProbe(display.name)
         for contender in contenders:
@@ -366,12 +391,12 @@ def main():
                 shift = round_number % len(contenders)
                 for contender in contenders[shift:] + contenders[:shift]:
                     number += 1
-                    result = one_run(contender, number, server, display, probe, work, infrastructure)
+                    result = one_run(contender, number, server, env, probe, work, infrastructure)
                     if round_number > 0:
                         results[contender.name].append(result)
         finally:
             probe.close()
-    report(contenders, results, args.rounds)
+    report(contenders, results, args.rounds, args.areas, (load_before, os.getloadavg()[0]))
 
 
 if __name__ == "__main__":
