@@ -24,6 +24,14 @@ constexpr std::uint32_t child = 0x40000000;    // WS_CHILD
 constexpr std::uint32_t visible = 0x10000000;  // WS_VISIBLE
 }  // namespace style
 
+// The pages a control shows, chosen before Create. `full` pages (the default) get
+// everything the engine offers, as a game's page needs. `document` pages are plain pages
+// such as the launcher's news and login pages: WebKit draws them without accelerated
+// compositing (less memory and a quicker start; 3-D transforms are drawn flat) and runs
+// all document pages of the program in one content process. The Windows control has one
+// kind of page and ignores the choice.
+enum class PageKind { full, document };
+
 class CWebBrowser {
  public:
   CWebBrowser();
@@ -37,6 +45,9 @@ class CWebBrowser {
   // left behind then.
   virtual bool Create(std::string_view windowName, std::uint32_t style, const Rect& rect,
                       platform::WindowHandle parent, int id, BrowserEventSink* events = nullptr);
+  // Before Create (see PageKind).
+  void SetPageKind(PageKind kind) { pageKind_ = kind; }
+  PageKind GetPageKind() const { return pageKind_; }
 
   // The browser's window (null before Create), moved and shown like any child window.
   platform::WindowHandle GetSafeHwnd() const;
@@ -74,6 +85,7 @@ class CWebBrowser {
 
  private:
   int id_ = 0;
+  PageKind pageKind_ = PageKind::full;
   BrowserEventSink* events_ = nullptr;
   std::unique_ptr<Engine> engine_;
 };

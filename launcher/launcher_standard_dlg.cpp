@@ -22,6 +22,8 @@ CLauncherStandardDlg::~CLauncherStandardDlg() { DestroyLinks(); }
 
 // Each browser and button goes with its window; the lists are emptied.
 void CLauncherStandardDlg::DestroyLinks() {
+  htmlAreasTask_.reset();
+  pendingHtmlAreas_.clear();
   browsers_.clear();
   buttons_.clear();
 }
@@ -60,12 +62,32 @@ void CLauncherStandardDlg::BuildLinks() {
         built = AddButton(link.normalPicture, link.downPicture, link.rect, link.controlId, link.shellLink, links[i].type);
         break;
       case launcher::LinkKind::html:
-        built = AddHtmlArea(link.rect, link.controlId, links[i].url);
+        // Until its page is revealed the area shows the background colour (OnPaint).
+        pendingHtmlAreas_.push_back({link.rect, link.controlId, links[i].url, buttons_.size(), htmlRect_});
+        htmlRect_ = link.rect;
         break;
       case launcher::LinkKind::skipped:
         break;
     }
-    if (!built) return;
+    if (!built) break;
+  }
+  if (!pendingHtmlAreas_.empty()) {
+    htmlAreasTask_ = std::make_unique<platform::IdleTask>([this] { BuildHtmlAreas(); });
+  }
+}
+
+void CLauncherStandardDlg::BuildHtmlAreas() {
+  const std::vector<PendingHtmlArea> pending = std::move(pendingHtmlAreas_);
+  pendingHtmlAreas_.clear();
+  for (const PendingHtmlArea& area : pending) {
+    // A page may have ended the launcher already (its first navigation started the game).
+    if (Handle() == nullptr) return;
+    if (AddHtmlArea(area.rect, area.controlId, area.url)) continue;
+    // Building stops at the first link that cannot be built: the buttons after it go.
+    buttons_.erase(buttons_.begin() + static_cast<std::ptrdiff_t>(area.buttonsBefore), buttons_.end());
+    htmlRect_ = area.previousRect;
+    InvalidateWindow(Handle(), true);
+    return;
   }
 }
 
@@ -91,6 +113,7 @@ bool CLauncherStandardDlg::AddButton(const std::string& normalPicture, const std
 bool CLauncherStandardDlg::AddHtmlArea(const Rect& rect, int controlId, const std::string& url) {
   browsers_.push_back(std::make_unique<browser::CWebBrowserEx>());
   browser::CWebBrowserEx& area = *browsers_.back();
+  area.SetPageKind(browser::PageKind::document);
   if (!area.Create("", browser::style::child, rect, Handle(), controlId, this)) return false;
   area.Navigate("about:blank");
   area.EnableCustomUI(false);

@@ -12,6 +12,7 @@
 #include "launcher/skin_button.h"
 #include "launcher/standard_dialog.h"
 #include "platform/geometry.h"
+#include "platform/idle_task.h"
 #include "platform/painting.h"
 
 namespace update {
@@ -37,8 +38,20 @@ class CLauncherStandardDlg : public CStandardDialog, public browser::BrowserEven
   bool OnCommand(int id, int code, platform::WindowHandle control) override;
 
  private:
-  // Builds the links in configuration order; stops at the first that cannot be built.
+  // An html area whose browser is made once the launcher is on the screen.
+  struct PendingHtmlArea {
+    platform::Rect rect;
+    int controlId = 0;
+    std::string url;
+    std::size_t buttonsBefore = 0;  // buttons built before it in link order
+    platform::Rect previousRect;    // the html rectangle before it
+  };
+
+  // Builds the links in configuration order; stops at the first that cannot be built. The
+  // buttons are made at once; the html areas' browsers, whose engine takes long to start,
+  // once the skin and buttons are painted (BuildHtmlAreas).
   void BuildLinks();
+  void BuildHtmlAreas();
   bool AddButton(const std::string& normalPicture, const std::string& downPicture, const platform::Rect& origin,
                  int controlId, const std::string& url, int type);
   bool AddHtmlArea(const platform::Rect& rect, int controlId, const std::string& url);
@@ -48,6 +61,8 @@ class CLauncherStandardDlg : public CStandardDialog, public browser::BrowserEven
   platform::Colour htmlBackground_ = 0;
   std::vector<std::unique_ptr<CxSkinButton>> buttons_;
   std::vector<std::unique_ptr<browser::CWebBrowserEx>> browsers_;
+  std::vector<PendingHtmlArea> pendingHtmlAreas_;
+  std::unique_ptr<platform::IdleTask> htmlAreasTask_;
   int documentCompleteCount_ = 0;
   platform::Rect htmlRect_;
   bool pagesRevealed_ = false;

@@ -4,18 +4,58 @@
 // asked for it), finished loads DocumentComplete; it never shows a context menu.
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "browser/web_browser.h"
 #include "browser/webkit/ui_controller_webkit.h"
 #include "platform/native_child.h"
 #include "platform/window.h"
 
 namespace browser {
+namespace {
+
+// The live views of document pages, oldest first: a new one joins the first's content
+// process.
+std::vector<WebKitWebView*>& DocumentViews() {
+  static std::vector<WebKitWebView*> views;
+  return views;
+}
+
+// A new view with a content manager of its own (the page bridge's script and style are
+// per view). Document pages are drawn without accelerated compositing and share one
+// content process; full pages get the engine's defaults and a process of their own.
+WebKitWebView* NewView(PageKind kind) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  GObject* view = nullptr;
+  if (kind == PageKind::document) {
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    std::vector<WebKitWebView*>& peers = DocumentViews();
+    view = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, "settings", settings,
+                                 "related-view", peers.empty() ? nullptr : peers.front(), nullptr));
+    g_object_unref(settings);
+    peers.push_back(WEBKIT_WEB_VIEW(view));
+  } else {
+    view = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
+  }
+  g_object_unref(content);
+  return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+}
+
+void ForgetView(WebKitWebView* view) {
+  std::vector<WebKitWebView*>& peers = DocumentViews();
+  peers.erase(std::remove(peers.begin(), peers.end(), view), peers.end());
+}
+
+}  // namespace
 
 struct CWebBrowser::Engine {
   explicit Engine(CWebBrowser& owner) : owner(owner) {}
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
   ~Engine() {
+    ForgetView(view);
     g_signal_handlers_disconnect_by_data(view, this);
     // The child window goes first (unless its parent took it along), then the view. The
     // view may be in the middle of one of its own signals (a navigation that ends the
@@ -81,10 +121,7 @@ bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const
   auto* parentWidget = reinterpret_cast<GtkWidget*>(parent);
   if (engine_ != nullptr || parentWidget == nullptr || !GTK_IS_WIDGET(parentWidget)) return false;
   auto engine = std::make_unique<Engine>(*this);
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  engine->view =
-      WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr)));
-  g_object_unref(content);
+  engine->view = NewView(GetPageKind());
   GtkWidget* widget = GTK_WIDGET(engine->view);
   if (!windowName.empty()) gtk_widget_set_name(widget, std::string(windowName).c_str());
   engine->attached = platform::AttachNativeChild(*engine->window, widget, parent, rect, id, style);

@@ -72,6 +72,23 @@ def read(path):
         return text.read()
 
 
+def content_processes(pid):
+    """The web content processes among the children of process `pid`."""
+    count = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                text = stat.read()
+        except OSError:
+            continue
+        name, fields = text[text.index("(") + 1:text.rindex(")")], text[text.rindex(")") + 2:].split()
+        if int(fields[1]) == pid and name.startswith("WebKitWebProces"):
+            count += 1
+    return count
+
+
 def close_to(actual, expected, tolerance=4):
     return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
 
@@ -242,6 +259,24 @@ class Launcher(unittest.TestCase):
         wait_until(lambda: self.skin_gone(title), WAIT, "the launcher to close")
         self.shot("start-game-window")
         self.assertIsNone(process.poll(), "the game window must stay open")
+
+    def test_html_areas_share_one_content_process(self):
+        other_rgb = (90, 90, 90)
+        other_area = (320, 120, 200, 150)
+        self.server.pages["/news"] = page(LOGIN_RGB, label="news")
+        self.server.pages["/events"] = page(other_rgb, label="events")
+        process, title = self.start([html_link(self.server.url("/news")),
+                                     html_link(self.server.url("/events"), other_area)])
+        _, (left, top, _, _) = self.skin_window(title)
+        for label in ("news", "events"):
+            self.server.wait_report(lambda r, label=label: r.get("from") == label and r.get("loaded") == "1", WAIT,
+                                    "the %s page" % label)
+        # Both pages shown, each in its own area.
+        self.wait_pixel(left + HTML_AREA[0] + 150, top + HTML_AREA[1] + 150, LOGIN_RGB, "the first page",
+                        "two-areas")
+        self.wait_pixel(left + other_area[0] + 100, top + other_area[1] + 120, other_rgb, "the second page",
+                        "two-areas")
+        self.assertEqual(content_processes(process.pid), 1)
 
     def test_edge_cases_of_links_and_game_start(self):
         """Each case: links (with their pages), pictures, and what the player sees."""
