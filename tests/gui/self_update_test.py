@@ -178,8 +178,9 @@ class SelfUpdate(unittest.TestCase):
             file.write(data)
         os.chmod(self.exe, 0o755)
 
-    def start(self, cwd=None):
-        env = dict(os.environ, NO_AT_BRIDGE="1")
+    def start(self, cwd=None, accessible=False):
+        # Accessible: its message boxes can be read and answered through the accessibility tree.
+        env = display.gui_environment() if accessible else dict(os.environ, NO_AT_BRIDGE="1")
         for name in ("http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"):
             env.pop(name, None)
         return subprocess.Popen([self.exe], cwd=cwd or self.program_dir, env=env, stdin=subprocess.DEVNULL,
@@ -300,7 +301,7 @@ class SelfUpdate(unittest.TestCase):
         self.publish(new)
         release = threading.Event()
         self.server.routes["/update/version.txt"] = Route(b"1.30", held=release)
-        process = self.start()
+        process = self.start(accessible=True)
         wait_for(lambda: "/game.html" in self.server.paths(), "the game window's page")
         release.set()
         # The update is fetched and verified, then waits: the game goes on with the old client.
@@ -309,8 +310,13 @@ class SelfUpdate(unittest.TestCase):
         self.assertEqual(read(self.exe), old)
         downloads = [name for name in os.listdir(self.program_dir) if name != "launcher"]
         self.assertEqual(len(downloads), 1, downloads)
-        # The game window ends: the file is replaced and the program ends without a restart.
+        # The player ends the game window (closing it asks first): the file is replaced and
+        # the program ends without a restart.
+        from atspi_dialog import find_message_box
         wait_for(lambda: close_window("self-update-test"), "the game window")
+        box = find_message_box(process.pid, "九霄仙域", WAIT)  # the product's initname
+        self.assertIsNotNone(box, "the close confirmation")
+        box.press("确定")
         self.assertEqual(process.wait(timeout=WAIT), 0)
         wait_for(lambda: os.path.exists(self.exe) and read(self.exe) == new, "the swap")
         self.assertEqual(read(os.path.join(self.program_dir, "Launcher_back_up")), old)
@@ -326,5 +332,6 @@ class SelfUpdate(unittest.TestCase):
 
 if __name__ == "__main__":
     display.require_display()
+    display.reexec_in_session_bus()
     PROGRAM = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

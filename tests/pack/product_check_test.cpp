@@ -272,6 +272,14 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{"GameButtonWithoutPictureOrKey",
                     [](const fs::path& d) { EditConfig(d, "image=9", "image=0"); },
                     {"config/cg.txt [gamebutton1]: image 0 shows no button, and the record binds no key either"}},
+        ProductCase{"EmptyGameHeaderInTheLauncherFlow",
+                    [](const fs::path& d) { EditConfig(d, "gameheader=client://loadgame|", "gameheader="); },
+                    {"config/cg.txt [global] gameheader: empty, so every address starts the game"}},
+        ProductCase{"PageAreaWithoutWebAddress",
+                    [](const fs::path& d) {
+                      EditConfig(d, "url=http://127.0.0.1/start.html", "url=C:\\Games\\start.html");
+                    },
+                    {"config/cg.txt [link1] url: \"C:\\Games\\start.html\" is not a web address"}},
         ProductCase{"KeyOnlyGameButton",
                     [](const fs::path& d) { EditConfig(d, "image=9", "image=0\r\nshortCut=2"); },
                     {},

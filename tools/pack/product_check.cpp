@@ -7,6 +7,7 @@
 #include "configuration/launcher_config.h"
 #include "tools/pack/config_text_check.h"
 #include "tools/pack/file_bytes.h"
+#include "tools/pack/launcher_flow_check.h"
 #include "tools/pack/parse_notes.h"
 #include "tools/pack/picture_check.h"
 #include "tools/pack/unread_keys.h"
@@ -89,6 +90,7 @@ Findings CheckProduct(const ProductFiles& files) {
   std::set<std::string> read = CheckPictures(files, parsed ? &config : nullptr, findings);
   if (!parsed) return findings;
   CheckUnreadKeys(config, notes.KeysRead(), findings);
+  CheckLauncherFlow(config, findings);
   read.insert(kConfigText);
   for (const auto& [name, entry] : files.entries) {
     if (read.count(name) == 0) findings.Warning(name + ": the program never reads this file");

@@ -1,0 +1,13 @@
+#pragma once
+// Warnings about the launcher's start flow: what packs but would not work as the operator
+// expects once a player starts the program.
+#include "configuration/launcher_config.h"
+#include "tools/pack/findings.h"
+
+namespace pack {
+
+// An empty game header in the launcher flow (the launcher would close on its own first
+// navigation) and html areas whose address is no web page (http, https or about:).
+void CheckLauncherFlow(const configuration::LauncherConfig& config, Findings& findings);
+
+}  // namespace pack
