@@ -171,6 +171,14 @@ class Installation:
             self.process.wait()
         if self.process:
             self.output.close()
+        # A version the swap started is no child of ours: find it by its file.
+        if PLATFORM == "gtk":
+            for entry in os.listdir("/proc"):
+                try:
+                    if entry.isdigit() and os.readlink("/proc/%s/exe" % entry).startswith(self.program_dir + "/"):
+                        os.kill(int(entry), 9)
+                except OSError:
+                    pass
 
     def program_files(self):
         return sorted(os.listdir(self.program_dir))
