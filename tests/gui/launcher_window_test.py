@@ -98,6 +98,10 @@ class Launcher(unittest.TestCase):
     def setUpClass(cls):
         cls.display = VirtualDisplay(compositor=True)
         cls.display.start()
+        # The accessibility bus is found through the session bus, not through a property of
+        # the display the test was started on, which other test runs may share.
+        cls.outer_display = os.environ.get("DISPLAY")
+        os.environ["DISPLAY"] = cls.display.name
         cls.work = tempfile.TemporaryDirectory()
         log = os.path.join(cls.work.name, "backdrop.log")
         cls.backdrop_log = log
@@ -116,6 +120,8 @@ class Launcher(unittest.TestCase):
         cls.backdrop.wait()
         cls.display.stop()
         cls.work.cleanup()
+        if cls.outer_display is not None:
+            os.environ["DISPLAY"] = cls.outer_display
 
     def setUp(self):
         self.server.reset()
