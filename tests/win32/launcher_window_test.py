@@ -157,9 +157,18 @@ class WineLauncher(unittest.TestCase):
 
     def test_minimise_asks_the_window_system_to_minimise_the_launcher(self):
         window, (left, top, _, _) = self.skin_window()
-        time.sleep(2)
+        wait_until(lambda: close_to(self.display.screenshot().pixel(left + 425, top + 25), BUTTONS[3][0]), WAIT,
+                   "the minimise button", interval=0.5)
         self.click(left + 425, top + 25)
-        wait_until(lambda: "iconify" in read(self.backdrop_log), WAIT, "a request to minimise")
+        # Wine asks the window manager to minimise the window, or, where it manages the
+        # window itself, takes it off the screen.
+        def minimised():
+            if "iconify" in read(self.backdrop_log):
+                return True
+            visible = self.display.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % TITLE,
+                                       check=False).split()
+            return str(window) not in visible
+        wait_until(minimised, WAIT, "the launcher minimised")
 
 
 if __name__ == "__main__":
