@@ -44,6 +44,8 @@ struct GlobalSettings {
   std::string version;
   // The base64 minisign public key that signs updates (Linux); empty: no update.
   std::string updateKey;
+  // The page that tells the client its public address (between "[" and "]"); empty: none.
+  std::string addressLookupUrl;
   std::string closeMsg;
   Colour titleColor = 16777215;
   Colour loginCenterColor = 16777215;

@@ -124,6 +124,7 @@ bool LauncherConfig::ParseConfig() {
   g.server = ReadText(kGlobal, "server", 64);
   g.version = ReadText(kGlobal, "version", 64);
   g.updateKey = ReadText(kGlobal, "updateKey", 128);
+  g.addressLookupUrl = ReadText(kGlobal, "addressLookupUrl", 128);
 
   g.port = GetInt(kGlobal, "port", 80);
   const std::int32_t menuCount = GetInt(kGlobal, "menuCount", 0);

@@ -2,18 +2,24 @@
 
 #include "app/launcher_app.h"
 #include "app/resources/resource.h"
+#include "browser/browser_cache.h"
 #include "game/caption_buttons.h"
+#include "game/client_identity.h"
 #include "game/confirmation.h"
 #include "game/frame_geometry.h"
 #include "game/game_dialog_callback.h"
+#include "game/page_command.h"
 #include "game/page_notification.h"
 #include "game/settings_menu.h"
 #include "game/window_sizes.h"
+#include "platform/background_work.h"
 #include "platform/cursor.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/popup_menu.h"
+#include "platform/network_adapter.h"
 #include "platform/process.h"
+#include "platform/text_encoding.h"
 
 using namespace platform;
 using game::GameCommand;
@@ -309,7 +315,60 @@ void CGameDialog::NotifyPage(int code, const std::string& text) {
   if (page_ != nullptr) page_->CallScriptFunction("ClientCallJs", nullptr, game::NotificationMessage(code, text));
 }
 
-void CGameDialog::HandlePageCommand(const browser::DispParams&) {}
+void CGameDialog::HandlePageCommand(const browser::DispParams& params) {
+  const game::PageRequest request = game::ReadPageCommand(params, Config().Global().title, NarrowTextBytes);
+  switch (request.action) {
+    case game::PageAction::none:
+      break;
+    case game::PageAction::endWindow:
+      EndGame();
+      break;
+    case game::PageAction::restartAndEnd:
+      RestartClient();
+      EndGame();
+      break;
+    case game::PageAction::setLinkButton:
+      if (CxSkinButton* link = FindButtonByType(12)) link->SetLinkUrl(request.data);
+      break;
+    case game::PageAction::setCaption:
+      // The painted caption only: the window's own title, which the taskbar shows, stays.
+      captionText_ = request.data;
+      LayoutChildren();
+      if (browserWindow_ != nullptr && browserWindow_->GetSafeHwnd() != nullptr) {
+        RedrawWindow(browserWindow_->GetSafeHwnd(), rdw::invalidate | rdw::erase | rdw::updateNow);
+      }
+      break;
+    case game::PageAction::sendIdentity:
+      SendClientIdentity();
+      break;
+  }
+}
+
+void CGameDialog::SendClientIdentity() {
+  const auto& global = Config().Global();
+  const std::string mac = game::MacText(FirstAdapterAddress());
+  const std::string from = global.from;
+  if (global.addressLookupUrl.empty()) {
+    NotifyPage(5, game::IdentityText(mac, game::kFallbackAddress, from));
+    return;
+  }
+  // The lookup runs on a worker; what it finds lives in state shared with it, since a lookup
+  // that overruns its time is left to end on its own. The answer goes to the page if this
+  // window still exists then.
+  auto found = std::make_shared<std::string>(game::kFallbackAddress);
+  const std::string url = global.addressLookupUrl;
+  std::weak_ptr<bool> alive = alive_;
+  RunInBackground(
+      [found, url] {
+        std::string address;
+        if (game::FetchPublicAddress(url, address) == 0) *found = address;
+      },
+      game::kLookupSeconds * 1000,
+      [this, alive, found, mac, from](bool finished) {
+        if (alive.expired()) return;
+        NotifyPage(5, game::IdentityText(mac, finished ? *found : std::string(game::kFallbackAddress), from));
+      });
+}
 
 // The page's calls go to the document of the moment: the first one read was the blank
 // page's, and every later navigation of the top frame brings a new one.
@@ -358,7 +417,7 @@ void CGameDialog::RunCommand(GameCommand command) {
       ConfirmRestart();
       break;
     case GameCommand::clearCache:
-      // Clearing the browser cache belongs to the cache's own confirmation.
+      ConfirmClearCache();
       break;
     case GameCommand::fullScreen:
       ToggleFullScreen();
@@ -396,6 +455,13 @@ void CGameDialog::ConfirmRestart() {
   if (ShowMessageBox(Handle(), global.closeMsg, caption, game::kConfirmationType) != kIdOk) return;
   RestartClient();
   EndGame();
+}
+
+void CGameDialog::ConfirmClearCache() {
+  const auto& global = Config().Global();
+  if (ShowMessageBox(Handle(), global.clearFlashMsg, global.clearFlashTitle, game::kConfirmationType) == kIdOk) {
+    browser::ClearBrowserCache();
+  }
 }
 
 void CGameDialog::RestartClient() { StartProgram(ExecutablePath()); }

@@ -63,6 +63,11 @@ class CGameDialog : public platform::Dialog, public browser::BrowserEventSink {
   void NotifyPage(int code, const std::string& text);
   // One JsCallClient call of the page.
   void HandlePageCommand(const browser::DispParams& params);
+  // The client's identity to the page as notification 5 (Windows: before this returns;
+  // GTK: when the address lookup has answered).
+  void SendClientIdentity();
+  // Asks the player, then empties the browser's cache.
+  void ConfirmClearCache();
 
   bool PreTranslateMessage(platform::WindowHandle target, const platform::Message& message) override;
   std::intptr_t WindowProc(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
@@ -119,4 +124,6 @@ class CGameDialog : public platform::Dialog, public browser::BrowserEventSink {
   std::unique_ptr<browser::CWebPage> page_;
   game::CaptionDrag drag_;
   platform::TrayIcon tray_;
+  // Expires with the window: answers that arrive later (the address lookup) find it gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -31,4 +31,6 @@ std::string GbkToUtf8(std::string_view gbk) {
   return out;
 }
 
+std::size_t NarrowTextBytes(std::string_view utf8) { return utf8.size(); }
+
 }  // namespace platform

@@ -43,4 +43,12 @@ std::string GbkToUtf8(std::string_view gbk) {
   return win32::Narrow(wide);
 }
 
+std::size_t NarrowTextBytes(std::string_view utf8) {
+  const std::wstring wide = win32::Widen(utf8);
+  if (wide.empty()) return 0;
+  const int bytes =
+      WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  return bytes > 0 ? static_cast<std::size_t>(bytes) : 0;
+}
+
 }  // namespace platform

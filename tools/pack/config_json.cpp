@@ -41,6 +41,7 @@ Json GlobalObject(const configuration::GlobalSettings& g) {
           {"server", g.server},
           {"version", g.version},
           {"updateKey", g.updateKey},
+          {"addressLookupUrl", g.addressLookupUrl},
           {"closeMsg", g.closeMsg},
           {"titleColor", g.titleColor},
           {"loginCenterColor", g.loginCenterColor},
