@@ -1,6 +1,8 @@
 """A loopback HTTP server for the tests' pages: serves the pages a test gives it, can hold a
 page back until the test releases it, and records what the pages report (GET /report?...)
-and every request it receives."""
+and every request it receives. Pages can also ask it for work: GET /next?who=NAME waits (a
+while) for the next text the test queues for NAME with `send` and answers it, or 204 when
+none came; each page asks under its own name, so a page that is gone takes nothing."""
 import http.server
 import threading
 import time
@@ -13,6 +15,8 @@ class PageServer:
         self.requests = []
         self.reports = []
         self.held = {}
+        self.cacheable = set()  # paths answered with a lifetime that lets clients cache them
+        self.queues = {}
         self._lock = threading.Condition()
         outer = self
 
@@ -29,6 +33,19 @@ class PageServer:
                         outer._lock.notify_all()
                     self._answer(204, b"")
                     return
+                if path == "/next":
+                    who = urllib.parse.parse_qs(query).get("who", [""])[-1]
+                    deadline = time.monotonic() + 10
+                    with outer._lock:
+                        queue = outer.queues.setdefault(who, [])
+                        while not queue and time.monotonic() < deadline:
+                            outer._lock.wait(deadline - time.monotonic())
+                        item = queue.pop(0) if queue else None
+                    if item is None:
+                        self._answer(204, b"")
+                    else:
+                        self._answer(200, item.encode("utf-8"))
+                    return
                 gate = outer.held.get(path)
                 if gate is not None:
                     gate.wait(60)
@@ -36,13 +53,13 @@ class PageServer:
                 if body is None:
                     self._answer(404, b"not here")
                     return
-                self._answer(200, body.encode("utf-8"))
+                self._answer(200, body.encode("utf-8"), cacheable=path in outer.cacheable)
 
-            def _answer(self, status, body):
+            def _answer(self, status, body, cacheable=False):
                 self.send_response(status)
                 self.send_header("Content-Type", "text/html; charset=utf-8")
                 self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
+                self.send_header("Cache-Control", "max-age=86400" if cacheable else "no-store")
                 self.end_headers()
                 self.wfile.write(body)
 
@@ -71,6 +88,12 @@ class PageServer:
 
     def release(self, path):
         self.held[path].set()
+
+    def send(self, who, text):
+        """Queues `text` for the next GET /next?who=`who`."""
+        with self._lock:
+            self.queues.setdefault(who, []).append(text)
+            self._lock.notify_all()
 
     def reset(self):
         with self._lock:

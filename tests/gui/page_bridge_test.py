@@ -1,0 +1,379 @@
+#!/usr/bin/python3
+"""The Linux program's game window and its page talking to each other, with the real
+engine: a game page served from loopback takes calls from the test (GET /next) and makes
+them through window.external, and reports what the program sends back to ClientCallJs. An
+address-lookup page on a second loopback server answers, stays silent, or is not there.
+Link buttons open addresses through a recorder registered as the desktop's web browser;
+confirmations are read through the accessibility tree; the engine's disk cache is looked at
+in the product's own cache directory.
+
+    page_bridge_test.py PROGRAM [--shots DIR]
+"""
+import argparse
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
+
+import display  # noqa: E402
+import test_product  # noqa: E402
+from page_server import PageServer  # noqa: E402
+from x_display import VirtualDisplay, wait_until  # noqa: E402
+
+ARGS = None
+WAIT = 30
+TITLE_PREFIX = "bridge-test"
+FROM = "渠道A"
+CLOSE_MSG = "确定要退出吗？"
+INITNAME = "桥接测试"
+CLEAR_TITLE = "清除缓存测试"
+CLEAR_MSG = "确定清除浏览器缓存吗？"
+# The demo skin's caption text box and its type-12 link button (x from the right edge).
+CAPTION_BOX = (40, 10, 320, 16)
+PAY_BUTTON = (-230, 5)
+PAY_URL = "http://127.0.0.1:18081/game.html?page=pay"
+
+PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; height: 100%%; overflow: hidden; background: rgb(30, 90, 120); }
+</style>%(extra)s</head><body><script>
+function report(q) { return fetch('/report?' + q).catch(function() {}); }
+function ClientCallJs() {
+  report('notify=' + encodeURIComponent(Array.prototype.join.call(arguments, '|')));
+}
+var calls = 0;
+async function work() {
+  for (;;) {
+    var answer;
+    try { answer = await fetch('/next' + location.search); } catch (e) { await new Promise(function(r) { setTimeout(r, 200); }); continue; }
+    if (answer.status != 200) continue;
+    var item = JSON.parse(await answer.text());
+    var outcome = 'ok';
+    try {
+      if (Array.isArray(item)) window.external.JsCallClient.apply(window.external, item);
+      else window.external[item.member].apply(window.external, item.args);
+    } catch (e) { outcome = 'error'; }
+    calls += 1;
+    report('called=' + calls + '&outcome=' + outcome);
+  }
+}
+window.addEventListener('load', function() { report('loaded=1'); work(); });
+</script></body></html>"""
+
+
+def read(path):
+    with open(path) as text:
+        return text.read()
+
+
+def first_adapter_mac():
+    """The machine's first interface by index that is not a loopback and has a hardware
+    address that is not all zero, as "aa-bb-cc-dd-ee-ff"."""
+    found = []
+    for name in os.listdir("/sys/class/net"):
+        base = os.path.join("/sys/class/net", name)
+        try:
+            flags = int(read(os.path.join(base, "flags")), 16)
+            index = int(read(os.path.join(base, "ifindex")))
+            address = read(os.path.join(base, "address")).strip()
+        except (OSError, ValueError):
+            continue
+        octets = [int(part, 16) for part in address.split(":") if part]
+        if flags & 0x8 or not octets or not any(octets[:6]):
+            continue
+        found.append((index, (octets + [0] * 6)[:6]))
+    if not found:
+        return "00-00-00-00-00-00"
+    return "-".join("%02x" % octet for octet in min(found)[1])
+
+
+def closed_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class PageBridge(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.display = VirtualDisplay(compositor=True)
+        cls.display.start()
+        cls.outer_display = os.environ.get("DISPLAY")
+        os.environ["DISPLAY"] = cls.display.name
+        cls.work = tempfile.TemporaryDirectory()
+        cls.server = PageServer().__enter__()
+        cls.server.pages["/game"] = PAGE % {"extra": ""}
+        cls.server.pages["/cached-game"] = PAGE % {"extra": '<link rel="stylesheet" href="/cached.css">'}
+        cls.server.pages["/cached.css"] = "body { color: rgb(1, 2, 3); }" + " " * 20000
+        cls.server.cacheable.add("/cached.css")
+        cls.lookup = PageServer().__enter__()
+        cls.count = 0
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+        cls.lookup.__exit__(None, None, None)
+        cls.display.stop()
+        cls.work.cleanup()
+        if cls.outer_display is not None:
+            os.environ["DISPLAY"] = cls.outer_display
+
+    def setUp(self):
+        self.server.reset()
+        self.lookup.reset()
+        self.processes = []
+        self.pids = []
+
+    def tearDown(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        for pid in self.pids:
+            try:
+                os.kill(pid, 9)
+            except OSError:
+                pass
+
+    def start(self, lookup_url, page="/game"):
+        PageBridge.count += 1
+        self.title = "%s-%d" % (TITLE_PREFIX, PageBridge.count)
+        # The page asks for its calls under the product's title.
+        values = {"title": self.title, "firstUrl": self.server.url(page + "?who=" + self.title), "initname": INITNAME,
+                  "closeMsg": CLOSE_MSG, "from": FROM, "addressLookupUrl": lookup_url,
+                  "clearFlashTitle": CLEAR_TITLE, "clearFlashMsg": CLEAR_MSG, "minGameWidth": 700,
+                  "minGameHeight": 500}
+        self.directory = os.path.join(self.work.name, self.title)
+        os.makedirs(self.directory)
+        self.product = os.path.join(self.directory, "launcher")
+        test_product.write(ARGS.program, self.product, values, [{"type": 1, "url": "", "x": 0, "y": 0}])
+        env = self.display.environment()
+        env.update(display.gui_environment())
+        env.pop("NO_AT_BRIDGE", None)  # message boxes are read through the accessibility tree
+        env.update(self.link_recorder())
+        env["DISPLAY"] = self.display.name
+        env["HOME"] = self.directory  # the shortcut and the engine's cache stay with the product
+        for key in ("XDG_CACHE_HOME", "XDG_DATA_DIRS"):
+            env.pop(key, None)
+        self.process = subprocess.Popen([self.product], cwd=self.directory, env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.processes.append(self.process)
+        self.window = wait_until(lambda: self.find_window(), WAIT, "the game window")
+        self.server.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the page loading")
+        return self.process
+
+    def link_recorder(self):
+        """The desktop's web browser for this product: a script that records what it opens."""
+        data = os.path.join(self.directory, "xdg-data")
+        config = os.path.join(self.directory, "xdg-config")
+        os.makedirs(os.path.join(data, "applications"))
+        os.makedirs(config)
+        self.opened = os.path.join(self.directory, "opened.txt")
+        recorder = os.path.join(self.directory, "record-link")
+        with open(recorder, "w") as out:
+            out.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % self.opened)
+        os.chmod(recorder, 0o755)
+        with open(os.path.join(data, "applications", "bridgetest-browser.desktop"), "w") as out:
+            out.write("[Desktop Entry]\nType=Application\nName=Recorder\nExec=%s %%u\n"
+                      "MimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n" % recorder)
+        with open(os.path.join(config, "mimeapps.list"), "w") as out:
+            out.write("[Default Applications]\nx-scheme-handler/http=bridgetest-browser.desktop\n"
+                      "x-scheme-handler/https=bridgetest-browser.desktop\n")
+        return {"XDG_DATA_HOME": data, "XDG_CONFIG_HOME": config}
+
+    # The page's side.
+    def call(self, *args, member=None):
+        """Has the page make one call; waits until it has returned and answers its outcome."""
+        calls = sum(1 for r in self.server.reports if "called" in r)
+        self.server.send(self.title, json.dumps({"member": member, "args": list(args)} if member else list(args)))
+        report = self.server.wait_report(lambda r: r.get("called") == str(calls + 1), WAIT, "the call %r" % (args,))
+        return report["outcome"]
+
+    def notifications(self):
+        return [r["notify"] for r in list(self.server.reports) if "notify" in r]
+
+    def wait_notification(self, after, what):
+        """The first notification beyond the first `after` ones."""
+        return wait_until(lambda: self.notifications()[after] if len(self.notifications()) > after else None,
+                          WAIT, what)
+
+    # What the display shows.
+    def find_window(self):
+        for window in self.display.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % self.title,
+                                       check=False).split():
+            if self.display.geometry(int(window))[2] > 100:
+                return int(window)
+        return None
+
+    def caption_pixels(self, name=None):
+        left, top, _, _ = self.display.geometry(self.window)
+        x, y, width, height = CAPTION_BOX
+        shot = self.display.screenshot(os.path.join(ARGS.shots, name + ".png") if ARGS.shots and name else None)
+        return [shot.pixel(left + x + i, top + y + j) for j in range(height) for i in range(width)]
+
+    def press_pay_button(self):
+        left, top, width, _ = self.display.geometry(self.window)
+        self.display.xdotool("mousemove", left + width + PAY_BUTTON[0] + 10, top + PAY_BUTTON[1] + 10)
+        time.sleep(0.3)
+        self.display.xdotool("click", 1)
+
+    def opened_links(self):
+        return read(self.opened).splitlines() if os.path.exists(self.opened) else []
+
+    def key(self, name):
+        left, top, width, height = self.display.geometry(self.window)
+        self.display.xdotool("mousemove", left + width // 2, top + height // 2)
+        self.display.set_focus(self.window)
+        time.sleep(0.2)
+        self.display.xdotool("key", name)
+        time.sleep(0.2)
+        self.display.set_focus(None)
+
+    def message_box(self, caption):
+        from atspi_dialog import find_message_box
+        box = find_message_box(self.process.pid, caption, WAIT)
+        self.assertIsNotNone(box, "the box " + caption)
+        return box
+
+    # The cases.
+    def test_commands_and_the_identity(self):
+        mac = first_adapter_mac()
+        lookup = self.lookup.url("/address")
+        self.lookup.pages["/address"] = ("<html>\r\n<p>open [ here\r\nclosed ] there</p>\r\n"
+                                         "<p>your address: [198.51.100.23] (city)</p>\r\n</html>")
+        self.start(lookup)
+        expected = "5|%s,%%s,%s" % (mac, FROM)
+
+        # The string 7: the identity, with the address from the first line holding both brackets.
+        self.assertEqual(self.call("7"), "ok")
+        self.assertEqual(self.wait_notification(0, "the identity"), expected % "198.51.100.23")
+        self.assertEqual(self.lookup.requests, ["/address"])
+
+        # A script number 7 does nothing; a page without brackets, an error status and a
+        # silent server give the loopback address, the silent one within the lookup's bound.
+        self.call(7)
+        self.lookup.pages["/address"] = "no address here\r\n"
+        self.call("7")
+        self.assertEqual(self.wait_notification(1, "the identity without brackets"), expected % "127.0.0.1")
+        del self.lookup.pages["/address"]
+        self.call("7")
+        self.assertEqual(self.wait_notification(2, "the identity after an error status"), expected % "127.0.0.1")
+        self.lookup.hold("/address")
+        self.call("7")
+        # Meanwhile the window goes on: its caption changes while the lookup waits.
+        before = self.caption_pixels("bridge-caption-before")
+        self.assertEqual(self.call("6", "S1"), "ok")
+        after = wait_until(lambda: (lambda p: p if p != before else None)(self.caption_pixels()), WAIT,
+                           "the caption repainted")
+        self.assertEqual(self.wait_notification(3, "the identity from a silent server"), expected % "127.0.0.1")
+        self.lookup.release("/address")
+        self.assertEqual(len(self.notifications()), 4, "one notification per string 7")
+
+        # The caption reads title-S1 on screen; the window's own title stays.
+        self.caption_pixels("bridge-caption-S1")
+        self.assertEqual(self.display.run("xdotool", "getwindowname", str(self.window)).strip(), self.title)
+        # "6" alone and "6" with a number change nothing.
+        self.call("6")
+        self.call("6", 5)
+        time.sleep(1)
+        self.assertEqual(self.caption_pixels(), after)
+
+        # "4" with a web address: the next press of the type-12 button opens it; with a local
+        # program's path, nothing changes.
+        self.press_pay_button()
+        wait_until(lambda: self.opened_links() == [PAY_URL], WAIT, "the configured link opened")
+        new_link = self.server.url("/new-pay?x=1")
+        self.call("4", new_link)
+        self.press_pay_button()
+        wait_until(lambda: self.opened_links()[1:] == [new_link], WAIT, "the new link opened")
+        self.call("4", "/usr/bin/xterm")
+        self.call("4", "file:///etc/passwd")
+        self.press_pay_button()
+        wait_until(lambda: self.opened_links()[2:] == [new_link], WAIT, "the new link opened again")
+
+        # Other members, and the name in another letter case, are not there; "10" is unknown.
+        self.assertEqual(self.call(member="Foo"), "error")
+        self.assertEqual(self.call("7", member="jsCallClient"), "error")
+        self.assertEqual(self.call("10"), "ok")
+        time.sleep(1)
+        self.assertEqual(len(self.notifications()), 4)
+        self.assertIsNone(self.process.poll())
+
+        # " 1" ends the window at once, without the close confirmation.
+        self.call(" 1")
+        self.assertEqual(self.process.wait(timeout=WAIT), 0)
+
+    def test_restart_command_starts_a_new_copy(self):
+        process = self.start("")
+        self.server.reset()
+        self.call("2")
+        self.assertEqual(process.wait(timeout=WAIT), 0)
+        self.server.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the new copy's page")
+        window = wait_until(lambda: self.find_window(), WAIT, "the new copy's window")
+        pid = int(self.display.run("xdotool", "getwindowpid", str(window)).strip())
+        self.pids.append(pid)
+        self.assertNotEqual(pid, process.pid)
+
+    def test_identity_without_a_lookup(self):
+        mac = first_adapter_mac()
+        for name, lookup in (("an unreachable lookup server", "http://127.0.0.1:%d/address" % closed_port()),
+                             ("no lookup address", "")):
+            with self.subTest(name):
+                self.server.reset()
+                self.lookup.reset()
+                process = self.start(lookup)
+                self.call("7")
+                self.assertEqual(self.wait_notification(0, "the identity"), "5|%s,127.0.0.1,%s" % (mac, FROM))
+                self.assertEqual(self.lookup.requests, [])
+                self.call("1")
+                self.assertEqual(process.wait(timeout=WAIT), 0)
+
+    def cache_records(self):
+        """The files of the engine's disk cache in the product's cache directory."""
+        found = []
+        for root, _, files in os.walk(os.path.join(self.directory, ".cache")):
+            if "WebKitCache" in root and os.sep + "Records" + os.sep in root + os.sep:
+                found += [os.path.join(root, name) for name in files]
+        return found
+
+    def test_cache_clearing_after_the_confirmation(self):
+        self.start("", page="/cached-game")
+        records = wait_until(lambda: self.cache_records(), WAIT, "the style sheet in the disk cache")
+        # F7 runs the settings menu's clearing entry: Cancel keeps the cache.
+        self.key("F7")
+        box = self.message_box(CLEAR_TITLE)
+        self.assertEqual(box.text(), CLEAR_MSG)
+        self.assertEqual(box.buttons(), ["确定", "取消"])
+        box.press("取消")
+        time.sleep(2)
+        self.assertEqual(sorted(self.cache_records()), sorted(records))
+        self.key("F7")
+        self.message_box(CLEAR_TITLE).press("确定")
+        wait_until(lambda: not self.cache_records(), WAIT, "the disk cache emptied")
+        # The page goes on after the clearing.
+        self.server.reset()
+        self.call("7")
+        self.wait_notification(0, "the page still answering")
+        self.assertIsNone(self.process.poll())
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("--shots")
+    ARGS, rest = parser.parse_known_args()
+    ARGS.program = os.path.abspath(ARGS.program)
+    display.reexec_in_session_bus()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
