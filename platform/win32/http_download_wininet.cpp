@@ -1,39 +1,15 @@
 // HTTP GET to a file through WinINet.
-#include <windows.h>
-// After windows.h.
-#include <wininet.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
-#include <iterator>
 #include <string>
 
 #include "platform/file_stream.h"
 #include "platform/http_download.h"
-#include "platform/win32/wide.h"
+#include "platform/win32/wininet_request.h"
 
 namespace platform {
 namespace {
-
-class InternetHandle {
- public:
-  explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
-  InternetHandle(const InternetHandle&) = delete;
-  InternetHandle& operator=(const InternetHandle&) = delete;
-  ~InternetHandle() {
-    if (handle_ != nullptr) InternetCloseHandle(handle_);
-  }
-  HINTERNET Get() const { return handle_; }
-
- private:
-  HINTERNET handle_;
-};
-
-void SetTimeout(HINTERNET handle, DWORD option, int seconds) {
-  DWORD milliseconds = static_cast<DWORD>(seconds) * 1000;
-  InternetSetOptionW(handle, option, &milliseconds, sizeof(milliseconds));
-}
 
 // The body length the answer announces, or -1 when it announces none.
 std::int64_t AnnouncedLength(HINTERNET request) {
@@ -50,54 +26,15 @@ std::int64_t AnnouncedLength(HINTERNET request) {
 
 HttpDownloadResult HttpDownloadToFile(const std::string& url, const std::string& localPath,
                                       const std::string& userAgent) {
-  InternetHandle session(
-      InternetOpenW(win32::Widen(userAgent).c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-  if (session.Get() == nullptr) return HttpDownloadResult::connectionFailed;
-  SetTimeout(session.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, kConnectSeconds);
-  SetTimeout(session.Get(), INTERNET_OPTION_SEND_TIMEOUT, kStallSeconds);
-  SetTimeout(session.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, kStallSeconds);
-
-  // The address's parts: the request is made step by step, so that its own handle carries
-  // the time-outs before anything is sent (handles made in one go by InternetOpenUrl do not
-  // take them everywhere).
-  const std::wstring address = win32::Widen(url);
-  wchar_t host[256] = {};
-  wchar_t path[2048] = {};
-  wchar_t extra[2048] = {};
-  URL_COMPONENTSW parts{};
-  parts.dwStructSize = sizeof(parts);
-  parts.lpszHostName = host;
-  parts.dwHostNameLength = static_cast<DWORD>(std::size(host));
-  parts.lpszUrlPath = path;
-  parts.dwUrlPathLength = static_cast<DWORD>(std::size(path));
-  parts.lpszExtraInfo = extra;
-  parts.dwExtraInfoLength = static_cast<DWORD>(std::size(extra));
-  if (!InternetCrackUrlW(address.c_str(), static_cast<DWORD>(address.size()), 0, &parts) ||
-      (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)) {
+  // Always from the server, never from the cache; bytes as they are.
+  win32::GetRequest get;
+  if (!win32::SendGetRequest(url, userAgent,
+                             INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_TRANSFER_BINARY,
+                             kConnectSeconds * 1000, kStallSeconds * 1000, get)) {
     return HttpDownloadResult::connectionFailed;
   }
-  InternetHandle connection(
-      InternetConnectW(session.Get(), host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 1));
-  if (connection.Get() == nullptr) return HttpDownloadResult::connectionFailed;
-
-  // Always from the server, never from the cache; bytes as they are.
-  DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_TRANSFER_BINARY;
-  if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
-  const std::wstring object = std::wstring(path) + extra;
-  InternetHandle request(HttpOpenRequestW(connection.Get(), L"GET", object.empty() ? L"/" : object.c_str(), nullptr,
-                                          nullptr, nullptr, flags, 1));
-  if (request.Get() == nullptr) return HttpDownloadResult::connectionFailed;
-  SetTimeout(request.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, kConnectSeconds);
-  SetTimeout(request.Get(), INTERNET_OPTION_SEND_TIMEOUT, kStallSeconds);
-  SetTimeout(request.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, kStallSeconds);
-  if (!HttpSendRequestW(request.Get(), nullptr, 0, nullptr, 0)) return HttpDownloadResult::connectionFailed;
-
-  DWORD status = 0;
-  DWORD statusSize = sizeof(status);
-  if (!HttpQueryInfoW(request.Get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &statusSize,
-                      nullptr)) {
-    return HttpDownloadResult::statusUnreadable;
-  }
+  const DWORD status = win32::ResponseStatus(get.request.Get());
+  if (status == 0) return HttpDownloadResult::statusUnreadable;
   std::FILE* file = OpenFile(localPath, "wb");
   if (file == nullptr) return HttpDownloadResult::cannotCreateFile;
   if (status < 200 || status > 299) {
@@ -105,12 +42,12 @@ HttpDownloadResult HttpDownloadToFile(const std::string& url, const std::string&
     return HttpDownloadResult::badStatus;
   }
 
-  const std::int64_t announced = AnnouncedLength(request.Get());
+  const std::int64_t announced = AnnouncedLength(get.request.Get());
   std::int64_t received = 0;
   char buffer[1023];
   for (;;) {
     DWORD read = 0;
-    if (!InternetReadFile(request.Get(), buffer, sizeof(buffer), &read)) {
+    if (!InternetReadFile(get.request.Get(), buffer, sizeof(buffer), &read)) {
       std::fclose(file);
       return HttpDownloadResult::connectionFailed;
     }

@@ -265,6 +265,8 @@ class PageBridge(unittest.TestCase):
         del self.lookup.pages["/address"]
         self.call("7")
         self.assertEqual(self.wait_notification(2, "the identity after an error status"), expected % "127.0.0.1")
+        # Held back longer than the lookup waits: were it not bounded, this address would come.
+        self.lookup.pages["/address"] = "[203.0.113.99]"
         self.lookup.hold("/address")
         self.call("7")
         # Meanwhile the window goes on: its caption changes while the lookup waits.
