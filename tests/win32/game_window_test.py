@@ -5,10 +5,13 @@ frame painted from the skin sheet, restoring and maximising (caption double-clic
 buttons), dragging by the caption strip, hit-testing with its pointer shapes (as the X
 server shows them) and edge resizing down to the minimum, full screen, function keys, the
 settings menu, the close and restart confirmations (read with boxreader) and the
-notification icon in Wine's own system tray. Wine has no page engine here: the page area
-stays blank, and what reaches the page is tested on the Linux build.
+notification icon in Wine's own system tray, and the browser cache cleared from the settings
+menu's key after its confirmation (entries put into the prefix's URL cache beforehand). Wine
+has no page engine here: the page area stays blank, and what reaches the page is tested on
+the Linux build.
 
-    game_window_test.py LAUNCHER_EXE BOXREADER_EXE WINE_RUN WINE_PREFIX [--shots DIR]
+    game_window_test.py LAUNCHER_EXE BOXREADER_EXE WINE_RUN WINE_PREFIX --urlcache URLCACHE_EXE
+                        [--shots DIR]
 """
 import argparse
 import json
@@ -35,6 +38,9 @@ SCREEN = (1280, 800)
 TITLE = "game-wine-test"
 CAPTION = "测试游戏"
 CLOSE_MESSAGE = "确定要退出吗？"
+CLEAR_TITLE = "清除缓存测试"
+CLEAR_MESSAGE = "确定清除浏览器缓存吗？"
+CACHED = ["http://cache.test/game/main.js", "http://cache.test/game/art.png"]
 MIN_SIZE = (700, 500)
 # The first restored rectangle: the minimum size centred on the work area's size.
 RESTORED = ((WORKAREA[2] - MIN_SIZE[0]) // 2, (WORKAREA[3] - MIN_SIZE[1]) // 2) + MIN_SIZE
@@ -85,7 +91,8 @@ class WineGameWindow(unittest.TestCase):
         test_product.write(ARGS.program, self.product,
                            {"title": TITLE, "initname": CAPTION, "closeMsg": CLOSE_MESSAGE,
                             "firstUrl": "http://127.0.0.1:9/game", "minGameWidth": MIN_SIZE[0],
-                            "minGameHeight": MIN_SIZE[1], "notityTitle": "tip", "notifyCloseTitle": "exit"},
+                            "minGameHeight": MIN_SIZE[1], "notityTitle": "tip", "notifyCloseTitle": "exit",
+                            "clearFlashTitle": CLEAR_TITLE, "clearFlashMsg": CLEAR_MESSAGE},
                            [{"type": 1, "url": "", "x": 0, "y": 0}])
         self.log = open(os.path.join(self.work.name, "wine.log"), "wb")
         self.program = subprocess.Popen([ARGS.wine_run, self.product], cwd=self.work.name, env=self.env,
@@ -107,9 +114,14 @@ class WineGameWindow(unittest.TestCase):
         return subprocess.run([ARGS.wine_run, *command], env=self.env, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=timeout + 60)
 
-    def boxreader(self, *options, timeout=WAIT):
+    def boxreader(self, *options, timeout=WAIT, caption=CAPTION):
         return self.wine(ARGS.boxreader, "--timeout", str(timeout), "--exe", windows_path(self.product), *options,
-                         CAPTION, timeout=timeout)
+                         caption, timeout=timeout)
+
+    def cached(self):
+        found = self.wine(ARGS.urlcache, "count", *CACHED)
+        self.assertEqual(found.returncode, 0, found.stderr.decode("utf-8", "replace"))
+        return int(found.stdout)
 
     def cursor_at(self, x, y):
         self.display.xdotool("mousemove", x, y)
@@ -171,8 +183,8 @@ class WineGameWindow(unittest.TestCase):
         windows = self.display.find_windows("^Wine System Tray$")
         return windows and self.display.geometry(windows[0])
 
-    def box(self):
-        found = self.boxreader("--json")
+    def box(self, caption=CAPTION):
+        found = self.boxreader("--json", caption=caption)
         self.assertEqual(found.returncode, 0, found.stderr.decode("utf-8", "replace"))
         return json.loads(found.stdout.decode("utf-8"))
 
@@ -289,6 +301,24 @@ class WineGameWindow(unittest.TestCase):
         self.assertEqual(self.boxreader("--press", "ok").returncode, 0)
         self.assertEqual(self.program.wait(WAIT), 0)
 
+    def test_clearing_the_browser_cache(self):
+        self.window = wait_until(self.game_window, WAIT * 2, "the game window")
+        added = self.wine(ARGS.urlcache, "add", *CACHED)
+        self.assertEqual(added.returncode, 0, added.stderr.decode("utf-8", "replace"))
+        self.assertEqual(self.cached(), len(CACHED))
+        # F7 runs the settings menu's clearing entry; Cancel keeps the cache.
+        self.key("F7")
+        box = self.box(CLEAR_TITLE)
+        self.assertEqual(box["text"], CLEAR_MESSAGE)
+        self.assertEqual([button["id"] for button in box["buttons"]], [ID_OK, ID_CANCEL])
+        self.assertEqual(self.boxreader("--press", "cancel", caption=CLEAR_TITLE).returncode, 0)
+        time.sleep(1)
+        self.assertEqual(self.cached(), len(CACHED))
+        self.key("F7")
+        self.assertEqual(self.boxreader("--press", "ok", caption=CLEAR_TITLE).returncode, 0)
+        wait_until(lambda: self.cached() == 0, WAIT, "the cache emptied")
+        self.assertIsNone(self.program.poll())
+
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
@@ -296,8 +326,9 @@ if __name__ == "__main__":
     parser.add_argument("boxreader")
     parser.add_argument("wine_run")
     parser.add_argument("wine_prefix")
+    parser.add_argument("--urlcache", required=True)
     parser.add_argument("--shots")
     ARGS, rest = parser.parse_known_args()
-    for name in ("program", "boxreader", "wine_run", "wine_prefix"):
+    for name in ("program", "boxreader", "wine_run", "wine_prefix", "urlcache"):
         setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
     unittest.main(argv=[sys.argv[0]] + rest)
