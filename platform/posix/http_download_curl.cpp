@@ -2,10 +2,10 @@
 #include <curl/curl.h>
 
 #include <cstdio>
-#include <mutex>
 
 #include "platform/file_stream.h"
 #include "platform/http_download.h"
+#include "platform/posix/curl_get.h"
 
 namespace platform {
 namespace {
@@ -40,11 +40,8 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* con
 
 HttpDownloadResult HttpDownloadToFile(const std::string& url, const std::string& localPath,
                                       const std::string& userAgent) {
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
   Transfer transfer;
-  transfer.curl = curl_easy_init();
+  transfer.curl = posix::NewCurlHandle();
   if (transfer.curl == nullptr) return HttpDownloadResult::connectionFailed;
   transfer.file = OpenFile(localPath, "wb");
   if (transfer.file == nullptr) {
@@ -54,21 +51,11 @@ HttpDownloadResult HttpDownloadToFile(const std::string& url, const std::string&
 
   CURL* curl = transfer.curl;
   // Always from the server: caches on the way are told not to answer.
-  curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
-  headers = curl_slist_append(headers, "Pragma: no-cache");
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_slist* headers = posix::SetUpGet(curl, url, userAgent);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(kConnectSeconds));
   // A transfer that moves less than one byte a second for this long has stalled.
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kStallSeconds));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 
