@@ -148,6 +148,7 @@ class GameWindow(unittest.TestCase):
                            sections=sections)
         env = self.display.environment()
         env.update(display.gui_environment())
+        env.pop("NO_AT_BRIDGE", None)  # menus and message boxes are read through the accessibility tree
         env["DISPLAY"] = self.display.name
         self.process = subprocess.Popen([self.product], cwd=directory, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -405,6 +406,7 @@ class GameWindow(unittest.TestCase):
         os.chmod(product, 0o755)
         env = self.display.environment()
         env.update(display.gui_environment())
+        env.pop("NO_AT_BRIDGE", None)  # menus and message boxes are read through the accessibility tree
         env["DISPLAY"] = self.display.name
         self.process = subprocess.Popen([product], cwd=directory, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
