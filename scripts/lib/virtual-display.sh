@@ -1,21 +1,23 @@
-# Starts Xvfb on the first free display number and exports DISPLAY; sets
-# VIRTUAL_DISPLAY_PID. Sourced by scripts/test and scripts/run-demo.
+# Starts Xvfb on a display number it picks itself and exports DISPLAY; sets
+# VIRTUAL_DISPLAY_PID. Sourced by scripts/test and scripts/run-demo. Xvfb chooses the
+# number (-displayfd): it knows which ones are taken, also by X servers that leave no lock
+# file where this script could see it (another container on the same network).
 start_virtual_display() {
-  local number
-  for number in $(seq 90 130); do
-    [ -e "/tmp/.X$number-lock" ] && continue
-    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    VIRTUAL_DISPLAY_PID=$!
-    local tries
-    for tries in $(seq 1 50); do
-      if DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
-        export DISPLAY=":$number"
-        return 0
-      fi
-      kill -0 "$VIRTUAL_DISPLAY_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null
+  local number_file number tries
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  VIRTUAL_DISPLAY_PID=$!
+  for tries in $(seq 1 100); do
+    number=$(head -n 1 "$number_file" | tr -dc '0-9')
+    if [ -n "$number" ] && DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
+      rm -f "$number_file"
+      export DISPLAY=":$number"
+      return 0
+    fi
+    kill -0 "$VIRTUAL_DISPLAY_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$number_file"
+  kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null
   return 1
 }

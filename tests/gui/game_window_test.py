@@ -150,6 +150,7 @@ class GameWindow(unittest.TestCase):
         env.update(display.gui_environment())
         env.pop("NO_AT_BRIDGE", None)  # menus and message boxes are read through the accessibility tree
         env["DISPLAY"] = self.display.name
+        env["HOME"] = directory  # the desktop shortcut stays with the product
         self.process = subprocess.Popen([self.product], cwd=directory, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.processes.append(self.process)
@@ -408,6 +409,7 @@ class GameWindow(unittest.TestCase):
         env.update(display.gui_environment())
         env.pop("NO_AT_BRIDGE", None)  # menus and message boxes are read through the accessibility tree
         env["DISPLAY"] = self.display.name
+        env["HOME"] = directory  # the desktop shortcut stays with the product
         self.process = subprocess.Popen([product], cwd=directory, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.processes.append(self.process)

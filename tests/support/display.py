@@ -16,6 +16,11 @@ def reexec_in_session_bus():
     needs, unless it already runs in one of its own."""
     if os.environ.get("LAUNCHER_TEST_SESSION_BUS") == "1":
         return
+    # A program run earlier on this display without a session bus of its own (a web view
+    # starts the accessibility bus) leaves the address of its accessibility bus on the
+    # display, where it outlives that bus. Found there first, it would hide the session's own.
+    subprocess.run(["xprop", "-root", "-remove", "AT_SPI_BUS"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
     env = dict(os.environ, LAUNCHER_TEST_SESSION_BUS="1")
     os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv, env)
 

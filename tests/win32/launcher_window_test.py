@@ -121,18 +121,23 @@ class WineLauncher(unittest.TestCase):
         self.assertTrue(0 <= centre[0] - left <= 8 and 0 <= centre[1] - top <= 20, ((left, top), centre))
         save = os.path.join(ARGS.shots, "wine-launcher.png") if ARGS.shots else None
 
-        def looks_right():
-            screen = self.display.screenshot(save)
-            return close_to(screen.pixel(left + 100, top + 200), CENTER_RGB) and screen
-        screen = wait_until(looks_right, WAIT, "the html rectangle's colour", interval=0.5)
-        self.assertTrue(close_to(screen.pixel(left + 500, top + 200), test_product.SKIN_RGB))
         red, green, blue, alpha = test_product.HALF_RGBA
         blended = tuple(round(c * alpha / 255 + b * (255 - alpha) / 255) for c, b in zip((red, green, blue),
                                                                                           BACKDROP_RGB))
-        self.assertTrue(close_to(screen.pixel(left + 300, top + 380), blended), screen.pixel(left + 300, top + 380))
-        for x, number in ((345, 2), (425, 3), (475, 4)):
-            self.assertTrue(close_to(screen.pixel(left + x, top + 25), BUTTONS[number][0]),
-                            (x, screen.pixel(left + x, top + 25)))
+        # The html rectangle's colour, the skin, its band blended over the backdrop and the
+        # buttons' pictures, all on one screen once the windows have been drawn.
+        expected = [((100, 200), CENTER_RGB), ((500, 200), test_product.SKIN_RGB), ((300, 380), blended)]
+        expected += [((x, 25), BUTTONS[number][0]) for x, number in ((345, 2), (425, 3), (475, 4))]
+        seen = {}
+
+        def looks_right():
+            screen = self.display.screenshot(save)
+            seen.update({at: screen.pixel(left + at[0], top + at[1]) for at, _ in expected})
+            return all(close_to(seen[at], rgb) for at, rgb in expected)
+        try:
+            wait_until(looks_right, WAIT, "the launcher's pixels", interval=0.5)
+        except AssertionError:
+            self.fail("pixels seen %r, expected %r" % (seen, expected))
 
         # Enter and Escape on the launcher close nothing.
         self.click(left + 500, top + 300)
