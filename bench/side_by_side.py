@@ -9,8 +9,8 @@ what a player would use instead, for the same small page served from loopback:
 
 The three run interleaved on one private virtual display with a compositing manager, one at
 a time, in a rotating order. Figures per run: process start -> the page's load event (the
-page reports its own clock to the loopback server), PSS summed over every process the
-program started, two seconds after that load event, and for the launcher process start ->
+page reports its own clock to the loopback server), PSS (and USS) summed over every
+process the program started, two seconds after that load event, and for the launcher process start ->
 its skin on screen (a pixel of the skin read back from the screen). A warm-up round is not
 counted; the medians of the rounds are printed with their ratios and the targets.
 
@@ -115,15 +115,41 @@ def _process_name(pid):
         return "?"
 
 
-def _pss_kib(pid):
+def _memory_kib(pid):
+    """(PSS, USS) of a process in KiB. PSS shares each page among every process that maps it,
+    on the whole machine; USS counts the pages this process alone maps."""
+    pss = uss = 0
     try:
         with open("/proc/%d/smaps_rollup" % pid) as rollup:
             for line in rollup:
-                if line.startswith("Pss:"):
-                    return int(line.split()[1])
-    except (OSError, ValueError):
+                fields = line.split()
+                if fields[0] == "Pss:":
+                    pss = int(fields[1])
+                elif fields[0] in ("Private_Clean:", "Private_Dirty:"):
+                    uss += int(fields[1])
+    except (OSError, ValueError, IndexError):
         pass
-    return 0
+    return pss, uss
+
+
+# Libraries whose pages the contenders share with any other program that maps them: while
+# another engine or browser runs on the machine, the contenders' PSS comes out lower.
+SHARED_ENGINES = ("libwebkit2gtk-4.1.so", "/usr/lib/chromium/chromium")
+
+
+def engine_processes_outside(ours):
+    """Processes of the machine, other than `ours`, that map an engine's library."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) in ours:
+            continue
+        try:
+            with open("/proc/%s/maps" % entry) as maps:
+                if any(engine in line for line in maps for engine in SHARED_ENGINES):
+                    found.append(int(entry))
+        except OSError:
+            continue
+    return found
 
 
 class Run:
@@ -142,13 +168,18 @@ class Run:
                     if pid != self.process.pid and pid not in self.infrastructure]
         return _descendants([self.process.pid] + detached, children)
 
-    def pss_mib(self):
-        """PSS of every process, in MiB, by process name."""
-        result = {}
-        for pid in self.processes():
+    def memory_mib(self):
+        """PSS by process name and the USS of all the processes, in MiB, and how many other
+        processes of the machine mapped an engine's library meanwhile."""
+        by_name = {}
+        uss = 0.0
+        ours = self.processes()
+        for pid in ours:
             name = _process_name(pid)
-            result[name] = result.get(name, 0.0) + _pss_kib(pid) / 1024.0
-        return result
+            pss_kib, uss_kib = _memory_kib(pid)
+            by_name[name] = by_name.get(name, 0.0) + pss_kib / 1024.0
+            uss += uss_kib / 1024.0
+        return by_name, uss, len(engine_processes_outside(set(ours) | {os.getpid()}))
 
     def end(self):
         pids = self.processes()
@@ -312,8 +343,9 @@ def one_run(contender, number, server, env, probe, work, infrastructure):
             loaded = max(loaded, int(report["loaded"]) / 1000.0)
         load = loaded - run.started
         time.sleep(max(0.0, loaded + SETTLE - time.time()))
-        processes = run.pss_mib()
-        return {"load": load, "pss": sum(processes.values()), "processes": processes, "first_frame": first_frame}
+        processes, uss, others = run.memory_mib()
+        return {"load": load, "pss": sum(processes.values()), "uss": uss, "processes": processes,
+                "others": others, "first_frame": first_frame}
     finally:
         run.end()
         time.sleep(0.5)  # let the machine settle before the next program
@@ -333,12 +365,18 @@ def report(contenders, results, rounds, areas, load_averages):
                                                  " ".join("%.3f" % r["load"] for r in runs)))
         print("  %-16s PSS %7.1f MB [%s]" % ("", median(r["pss"] for r in runs),
                                             " ".join("%.0f" % r["pss"] for r in runs)))
+        print("  %-16s USS %7.1f MB [%s]" % ("", median(r["uss"] for r in runs),
+                                            " ".join("%.0f" % r["uss"] for r in runs)))
         names = sorted({name for r in runs for name in r["processes"]})
         print("  %-16s     %s" % ("", ", ".join("%s %.1f" % (name, median(r["processes"].get(name, 0.0) for r in runs))
                                                for name in names)))
         if runs[0]["first_frame"] is not None:
             print("  %-16s skin on screen %.3f s [%s]" % ("", median(r["first_frame"] for r in runs),
                                                           " ".join("%.3f" % r["first_frame"] for r in runs)))
+    disturbed = sum(1 for runs in results.values() for r in runs if r["others"])
+    if disturbed:
+        print("  WARNING: in %d runs other processes of the machine mapped an engine's library: their PSS "
+              "figures are too low (compare USS)" % disturbed)
     load = {name: median(r["load"] for r in runs) for name, runs in results.items()}
     pss = {name: median(r["pss"] for r in runs) for name, runs in results.items()}
     for contender in contenders:
