@@ -9,17 +9,20 @@ what a player would use instead, for the same small page served from loopback:
 
 The three run interleaved on one private virtual display with a compositing manager, one at
 a time, in a rotating order. Figures per run: process start -> the page's load event (the
-page reports its own clock to the loopback server), PSS summed over every process the
-program started, two seconds after that load event, and for the launcher process start ->
+page reports its own clock to the loopback server), PSS (and USS) summed over every
+process the program started, two seconds after that load event, and for the launcher process start ->
 its skin on screen (a pixel of the skin read back from the screen). A warm-up round is not
 counted; the medians of the rounds are printed with their ratios and the targets.
 
 All three get the same private home directory (the launcher's desktop shortcut and the
 engines' caches land there, warm after the first round). With --areas N the launcher's
 product has N html areas side by side, each showing the page; its page time is then the
-last area's load event.
+last area's load event. With --variant NAME=PATH another build of the launcher runs in the
+same rounds on its own copy of the product, so that a change is judged against the same
+machine state.
 
-    bench/side_by_side.py [--rounds N] [--areas N] [--launcher PATH] [--bare PATH] [--chromium PATH]
+    bench/side_by_side.py [--rounds N] [--areas N] [--launcher PATH] [--variant NAME=PATH]...
+                          [--bare PATH] [--chromium PATH]
 """
 import argparse
 import ctypes
@@ -112,15 +115,41 @@ def _process_name(pid):
         return "?"
 
 
-def _pss_kib(pid):
+def _memory_kib(pid):
+    """(PSS, USS) of a process in KiB. PSS shares each page among every process that maps it,
+    on the whole machine; USS counts the pages this process alone maps."""
+    pss = uss = 0
     try:
         with open("/proc/%d/smaps_rollup" % pid) as rollup:
             for line in rollup:
-                if line.startswith("Pss:"):
-                    return int(line.split()[1])
-    except (OSError, ValueError):
+                fields = line.split()
+                if fields[0] == "Pss:":
+                    pss = int(fields[1])
+                elif fields[0] in ("Private_Clean:", "Private_Dirty:"):
+                    uss += int(fields[1])
+    except (OSError, ValueError, IndexError):
         pass
-    return 0
+    return pss, uss
+
+
+# Libraries whose pages the contenders share with any other program that maps them: while
+# another engine or browser runs on the machine, the contenders' PSS comes out lower.
+SHARED_ENGINES = ("libwebkit2gtk-4.1.so", "/usr/lib/chromium/chromium")
+
+
+def engine_processes_outside(ours):
+    """Processes of the machine, other than `ours`, that map an engine's library."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) in ours:
+            continue
+        try:
+            with open("/proc/%s/maps" % entry) as maps:
+                if any(engine in line for line in maps for engine in SHARED_ENGINES):
+                    found.append(int(entry))
+        except OSError:
+            continue
+    return found
 
 
 class Run:
@@ -139,13 +168,18 @@ class Run:
                     if pid != self.process.pid and pid not in self.infrastructure]
         return _descendants([self.process.pid] + detached, children)
 
-    def pss_mib(self):
-        """PSS of every process, in MiB, by process name."""
-        result = {}
-        for pid in self.processes():
+    def memory_mib(self):
+        """PSS by process name and the USS of all the processes, in MiB, and how many other
+        processes of the machine mapped an engine's library meanwhile."""
+        by_name = {}
+        uss = 0.0
+        ours = self.processes()
+        for pid in ours:
             name = _process_name(pid)
-            result[name] = result.get(name, 0.0) + _pss_kib(pid) / 1024.0
-        return result
+            pss_kib, uss_kib = _memory_kib(pid)
+            by_name[name] = by_name.get(name, 0.0) + pss_kib / 1024.0
+            uss += uss_kib / 1024.0
+        return by_name, uss, len(engine_processes_outside(set(ours) | {os.getpid()}))
 
     def end(self):
         pids = self.processes()
@@ -228,18 +262,20 @@ class Contender:
 
 
 class LauncherProduct(Contender):
-    name = "launcher"
     TITLE = "side-by-side"
 
     GAP = 10  # between html areas
 
-    def __init__(self, program, areas):
+    def __init__(self, program, areas, name="launcher"):
+        self.name = name
         self.program = program
         self.pages = areas
         self.product = None
 
     def prepare(self, work):
-        self.product = os.path.join(work, "launcher")
+        directory = os.path.join(work, "products", self.name.replace(" ", "_"))
+        os.makedirs(directory)
+        self.product = os.path.join(directory, "launcher")
 
     def command(self, url):
         # The page's address lives in the product: it is packed again for each run's address.
@@ -307,8 +343,9 @@ def one_run(contender, number, server, env, probe, work, infrastructure):
             loaded = max(loaded, int(report["loaded"]) / 1000.0)
         load = loaded - run.started
         time.sleep(max(0.0, loaded + SETTLE - time.time()))
-        processes = run.pss_mib()
-        return {"load": load, "pss": sum(processes.values()), "processes": processes, "first_frame": first_frame}
+        processes, uss, others = run.memory_mib()
+        return {"load": load, "pss": sum(processes.values()), "uss": uss, "processes": processes,
+                "others": others, "first_frame": first_frame}
     finally:
         run.end()
         time.sleep(0.5)  # let the machine settle before the next program
@@ -328,26 +365,36 @@ def report(contenders, results, rounds, areas, load_averages):
                                                  " ".join("%.3f" % r["load"] for r in runs)))
         print("  %-16s PSS %7.1f MB [%s]" % ("", median(r["pss"] for r in runs),
                                             " ".join("%.0f" % r["pss"] for r in runs)))
+        print("  %-16s USS %7.1f MB [%s]" % ("", median(r["uss"] for r in runs),
+                                            " ".join("%.0f" % r["uss"] for r in runs)))
         names = sorted({name for r in runs for name in r["processes"]})
         print("  %-16s     %s" % ("", ", ".join("%s %.1f" % (name, median(r["processes"].get(name, 0.0) for r in runs))
                                                for name in names)))
-    launcher, bare, chromium = (results[c.name] for c in contenders)
-    skin = median(r["first_frame"] for r in launcher)
-    print("  %-16s skin on screen %.3f s [%s]" % ("launcher", skin,
-                                                   " ".join("%.3f" % r["first_frame"] for r in launcher)))
+        if runs[0]["first_frame"] is not None:
+            print("  %-16s skin on screen %.3f s [%s]" % ("", median(r["first_frame"] for r in runs),
+                                                          " ".join("%.3f" % r["first_frame"] for r in runs)))
+    disturbed = sum(1 for runs in results.values() for r in runs if r["others"])
+    if disturbed:
+        print("  WARNING: in %d runs other processes of the machine mapped an engine's library: their PSS "
+              "figures are too low (compare USS)" % disturbed)
     load = {name: median(r["load"] for r in runs) for name, runs in results.items()}
     pss = {name: median(r["pss"] for r in runs) for name, runs in results.items()}
-    rows = [
-        ("page load / Chromium's", load["launcher"] / load["Chromium --app"], "<=", 1.0),
-        ("page load / bare engine's", load["launcher"] / load["bare engine"], "<=", 1.1),
-        ("PSS / Chromium's", pss["launcher"] / pss["Chromium --app"], "<=", 0.55),
-        ("PSS / bare engine's", pss["launcher"] / pss["bare engine"], "<", 1.0),
-        ("skin on screen / Chromium's page load", skin / load["Chromium --app"], "<=", 0.3),
-    ]
-    print("launcher ratios (target)")
-    for what, value, relation, target in rows:
-        met = value <= target if relation == "<=" else value < target
-        print("  %-40s %.2f  (%s %.2f) %s" % (what, value, relation, target, "met" if met else "NOT met"))
+    for contender in contenders:
+        if not isinstance(contender, LauncherProduct):
+            continue
+        name = contender.name
+        skin = median(r["first_frame"] for r in results[name])
+        rows = [
+            ("page load / Chromium's", load[name] / load[ChromiumApp.name], "<=", 1.0),
+            ("page load / bare engine's", load[name] / load[BareEngine.name], "<=", 1.1),
+            ("PSS / Chromium's", pss[name] / pss[ChromiumApp.name], "<=", 0.55),
+            ("PSS / bare engine's", pss[name] / pss[BareEngine.name], "<", 1.0),
+            ("skin on screen / Chromium's page load", skin / load[ChromiumApp.name], "<=", 0.3),
+        ]
+        print("%s ratios (target)" % name)
+        for what, value, relation, target in rows:
+            met = value <= target if relation == "<=" else value < target
+            print("  %-40s %.2f  (%s %.2f) %s" % (what, value, relation, target, "met" if met else "NOT met"))
 
 
 def main():
@@ -355,6 +402,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--areas", type=int, default=1, help="html areas in the launcher's product")
     parser.add_argument("--launcher", default=os.path.join(ROOT, "build", "linux", "app", "launcher"))
+    parser.add_argument("--variant", action="append", default=[], metavar="NAME=PATH",
+                        help="another launcher build measured in the same rounds")
     parser.add_argument("--bare", default=os.path.join(ROOT, "build", "linux", "bench", "bare_webkit_window"))
     parser.add_argument("--chromium", default=shutil.which("chromium") or "/usr/bin/chromium")
     args = parser.parse_args()
@@ -362,7 +411,13 @@ def main():
         parser.error("at least five rounds")
     if not 1 <= args.areas <= 4:
         parser.error("one to four html areas")
-    for program in (args.launcher, args.bare, args.chromium):
+    variants = []
+    for variant in args.variant:
+        name, _, program = variant.partition("=")
+        if not name or not program or name in ("launcher", BareEngine.name, ChromiumApp.name):
+            parser.error("--variant NAME=PATH, with a name of its own")
+        variants.append((name, program))
+    for program in [args.launcher, args.bare, args.chromium] + [program for _, program in variants]:
         if not os.access(program, os.X_OK):
             parser.error("%s is missing: build the linux preset and run scripts/setup" % program)
     # One private session bus for all three, as a desktop would give them.
@@ -371,7 +426,9 @@ def main():
         os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv, env)
 
     _Prctl.become_subreaper()
-    contenders = [LauncherProduct(args.launcher, args.areas), BareEngine(args.bare), ChromiumApp(args.chromium)]
+    contenders = ([LauncherProduct(args.launcher, args.areas)] +
+                  [LauncherProduct(program, args.areas, name) for name, program in variants] +
+                  [BareEngine(args.bare), ChromiumApp(args.chromium)])
     results = {c.name: [] for c in contenders}
     load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory() as work, PageServer() as server, VirtualDisplay(compositor=True) as display:

@@ -27,6 +27,7 @@ class IdleTask {
 
   std::function<void()> task_;
   std::uintptr_t id_ = 0;  // the backend's handle of the scheduled call
+  int deferrals_ = 0;      // times the backend found more urgent work when its turn came
 };
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "browser/webkit/engine_functions.h"
+
 namespace browser::webkit {
 
 Variant FromScriptValue(JSCValue* value) {

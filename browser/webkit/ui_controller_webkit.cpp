@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "browser/webkit/engine_functions.h"
 #include "browser/webkit/script_values.h"
 
 namespace browser {

@@ -2,7 +2,7 @@
 // other (moved, shown, focused and destroyed through the window functions). The view's
 // navigation policy requests become BeforeNavigate2 (every frame, the address as the page
 // asked for it), finished loads DocumentComplete; it never shows a context menu.
-#include <webkit2/webkit2.h>
+#include "browser/webkit/engine_functions.h"
 
 #include <algorithm>
 #include <vector>
@@ -120,6 +120,7 @@ bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const
                          platform::WindowHandle parent, int id, BrowserEventSink* events) {
   auto* parentWidget = reinterpret_cast<GtkWidget*>(parent);
   if (engine_ != nullptr || parentWidget == nullptr || !GTK_IS_WIDGET(parentWidget)) return false;
+  if (!webkit::EngineLoaded()) return false;
   auto engine = std::make_unique<Engine>(*this);
   engine->view = NewView(GetPageKind());
   GtkWidget* widget = GTK_WIDGET(engine->view);

@@ -1,6 +1,6 @@
 // Calls into page script with the view's asynchronous function call in the page's own
 // script world. The function name and the arguments travel as data, never as script text.
-#include <webkit2/webkit2.h>
+#include "browser/webkit/engine_functions.h"
 
 #include <memory>
 #include <string>

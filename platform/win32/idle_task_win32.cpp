@@ -10,6 +10,10 @@
 namespace platform {
 namespace {
 
+// What keeps a task waiting: input, posted, sent and paint messages (not other timers).
+constexpr UINT kBusy = QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT;
+constexpr int kMaxDeferrals = 50;
+
 // The scheduled tasks of the user-interface thread, by timer.
 std::map<UINT_PTR, IdleTask*>& Scheduled() {
   static std::map<UINT_PTR, IdleTask*> tasks;
@@ -21,10 +25,17 @@ std::map<UINT_PTR, IdleTask*>& Scheduled() {
 IdleTask::IdleTask(std::function<void()> task) : task_(std::move(task)) {
   struct Call {
     static void CALLBACK Timer(HWND, UINT, UINT_PTR timer, DWORD) {
-      KillTimer(nullptr, timer);
       const auto found = Scheduled().find(timer);
-      if (found == Scheduled().end()) return;
+      if (found == Scheduled().end()) {
+        KillTimer(nullptr, timer);
+        return;
+      }
+      // Messages that came in meanwhile (a window just shown gets its painting and the
+      // window system's notices a little later) go first: the timer fires again. A queue
+      // that never empties delays the task a limited number of times only.
       IdleTask* self = found->second;
+      if (HIWORD(GetQueueStatus(kBusy)) != 0 && ++self->deferrals_ < kMaxDeferrals) return;
+      KillTimer(nullptr, timer);
       Scheduled().erase(found);
       Run(*self);
     }
