@@ -1,14 +1,11 @@
 #pragma once
-// How configuration values are read: numbers and texts fitted to fixed-width fields.
+// How configuration texts are fitted to fixed-width fields (numbers are read with
+// platform::ReadDecimal).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace configuration {
-
-// A decimal integer: optional sign, then digits; reading stops at the first other
-// character; no leading digits reads as 0. Values beyond 32 bits saturate.
-std::int32_t ReadNumber(std::string_view text);
 
 // The longest prefix of GBK text that fits in `maxBytes` without splitting a double-byte
 // character.

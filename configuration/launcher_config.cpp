@@ -7,6 +7,7 @@
 #include "configuration/input_limits.h"
 #include "configuration/startup_failure.h"
 #include "platform/text_encoding.h"
+#include "platform/text_reading.h"
 
 namespace configuration {
 namespace {
@@ -58,7 +59,7 @@ std::string LauncherConfig::GetString(const char* section, const char* key, cons
 std::int32_t LauncherConfig::GetInt(const char* section, const char* key, std::int32_t defaultValue) {
   if (observer_ != nullptr) observer_->KeyRead(section, key);
   const char* value = document_.GetValue(section, key, nullptr);
-  return value != nullptr ? ReadNumber(value) : defaultValue;
+  return value != nullptr ? platform::ReadDecimal(value) : defaultValue;
 }
 
 std::string LauncherConfig::ReadText(const char* section, const char* key, std::size_t width,

@@ -1,47 +1,14 @@
 #include "game/page_command.h"
 
-#include <limits>
-
 #include "game/page_notification.h"
+#include "platform/text_reading.h"
 
 namespace game {
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (Lower(text[i]) != prefix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-std::int32_t ReadLikeAtoi(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // Accumulated as a negative number, whose range holds the smallest int as well.
-  constexpr std::int64_t kLimit = -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min());
-  std::int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > kLimit) value = kLimit;  // saturated: later digits cannot bring it back
-  }
-  if (negative) return static_cast<std::int32_t>(-value);
-  return value > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
-                                                            : static_cast<std::int32_t>(value);
-}
 
 std::int32_t CommandNumber(const browser::Variant& argument) {
   switch (argument.vt()) {
     case browser::VarType::VT_BSTR:
-      return ReadLikeAtoi(argument.bstrVal());
+      return platform::ReadDecimalLikeAtoi(argument.bstrVal());
     case browser::VarType::VT_INT:
       return argument.intVal();
     case browser::VarType::VT_UINT:
@@ -49,10 +16,6 @@ std::int32_t CommandNumber(const browser::Variant& argument) {
     default:
       return 0;
   }
-}
-
-bool IsWebAddress(std::string_view text) {
-  return StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://");
 }
 
 std::string PageCaption(std::string_view title, std::string_view data) {
@@ -88,7 +51,7 @@ PageRequest ReadPageCommand(const browser::DispParams& params, std::string_view 
   if (data.vt() != browser::VarType::VT_BSTR) return request;
   if (narrowBytes(data.bstrVal()) + 1 > kPageDataBytes) return request;
   if (command == 4) {
-    if (!IsWebAddress(data.bstrVal())) return request;
+    if (!platform::IsWebAddress(data.bstrVal())) return request;
     request.action = PageAction::setLinkButton;
     request.data = std::string(data.bstrVal());
   } else {

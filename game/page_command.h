@@ -29,17 +29,10 @@ constexpr std::size_t kPageDataBytes = 256;
 // The longest painted caption, in bytes.
 constexpr std::size_t kCaptionBytes = 255;
 
-// Text read as a decimal integer the way the C library's atoi reads it: leading blanks, an
-// optional sign, digits up to the first other character; 0 when there are none. Values
-// beyond the 32-bit range stop at its ends.
-std::int32_t ReadLikeAtoi(std::string_view text);
-
-// The command number an argument stands for: text as ReadLikeAtoi reads it, VT_INT and
-// VT_UINT as they are; every other kind (a script's VT_I4 or VT_R8 number too) 0.
+// The command number an argument stands for: text as atoi reads it
+// (platform::ReadDecimalLikeAtoi), VT_INT and VT_UINT as they are; every other kind (a
+// script's VT_I4 or VT_R8 number too) 0.
 std::int32_t CommandNumber(const browser::Variant& argument);
-
-// An address with the scheme http or https (in any letter case) and "//" after it.
-bool IsWebAddress(std::string_view text);
 
 // The caption command 6 paints: `title` + "-" + `data`, cut to kCaptionBytes bytes (never
 // inside a UTF-8 character).

@@ -21,19 +21,6 @@ game::PageRequest Read(std::vector<Variant> callOrder) {
   return game::ReadPageCommand(DispParams::FromCallOrder(std::move(callOrder)), "Game", Utf8Bytes);
 }
 
-TEST(ReadLikeAtoi, ReadsAsTheCLibraryDoes) {
-  const struct {
-    const char* text;
-    std::int32_t value;
-  } cases[] = {
-      {"7", 7},           {" 1", 1},          {"\t\n+6x", 6},   {"-2", -2},         {"10", 10},
-      {"", 0},            {"x7", 0},          {"- 1", 0},       {"07", 7},          {"4.9", 4},
-      {"2147483647", 2147483647},             {"2147483648", 2147483647},           {"-2147483648", -2147483647 - 1},
-      {"99999999999999999999", 2147483647},   {"-99999999999999999999", -2147483647 - 1},
-  };
-  for (const auto& c : cases) EXPECT_EQ(game::ReadLikeAtoi(c.text), c.value) << '"' << c.text << '"';
-}
-
 TEST(CommandNumber, OnlyTextAndMachineIntegersCount) {
   EXPECT_EQ(game::CommandNumber(Variant::Bstr("7")), 7);
   EXPECT_EQ(game::CommandNumber(Variant::Int(7)), 7);

@@ -1,4 +1,4 @@
-// Reading numbers and fitting GBK texts into fixed-width fields.
+// Fitting GBK texts into fixed-width fields.
 #include <gtest/gtest.h>
 
 #include "configuration/config_values.h"
@@ -7,19 +7,6 @@ namespace {
 
 using configuration::FitGbk;
 using configuration::IsValidGbk;
-using configuration::ReadNumber;
-
-TEST(ConfigValues, Numbers) {
-  const struct {
-    const char* text;
-    std::int32_t value;
-  } cases[] = {
-      {"12", 12},     {"12px", 12},   {"8080x", 8080},        {"abc", 0},           {"", 0},
-      {"-5", -5},     {"+7", 7},      {"-", 0},               {"x12", 0},           {"16777215", 16777215},
-      {"00042", 42},  {"1 2", 1},     {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ReadNumber(c.text), c.value) << c.text;
-}
 
 TEST(ConfigValues, FittingNeverSplitsADoubleByteCharacter) {
   // "\xC9\xF1\xBB\xB0" is two GBK characters (4 bytes).

@@ -1,23 +1,15 @@
 #include "tools/pack/launcher_flow_check.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "app/start_mode.h"
+#include "platform/text_reading.h"
 
 namespace pack {
 namespace {
 
-bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
-
 bool IsPageAddress(const std::string& url) {
-  return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://") || StartsWithNoCase(url, "about:");
+  return platform::IsWebAddress(url) || platform::StartsWithNoCase(url, "about:");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "configuration/config_values.h"
 #include "configuration/input_limits.h"
 #include "configuration/launcher_config.h"
 #include "tools/pack/config_text_check.h"
@@ -11,6 +10,7 @@
 #include "tools/pack/parse_notes.h"
 #include "tools/pack/picture_check.h"
 #include "tools/pack/unread_keys.h"
+#include "platform/text_reading.h"
 
 namespace pack {
 namespace {
@@ -44,7 +44,7 @@ std::string RecordCountProblem(const configuration::LauncherConfig& config) {
     return "config/cg.txt: there is no [global] section, so linkCount reads as 0 and the program ends at start";
   }
   const char* links = document.GetValue("global", "linkCount", nullptr);
-  if (links == nullptr || configuration::ReadNumber(links) < 1) {
+  if (links == nullptr || platform::ReadDecimal(links) < 1) {
     std::string problem = ConfigKey("global", "linkCount") + ": ";
     if (links == nullptr) {
       problem += "missing";
@@ -55,7 +55,7 @@ std::string RecordCountProblem(const configuration::LauncherConfig& config) {
   }
   for (const char* key : {"linkCount", "menuCount", "picCount", "gameButtonCount"}) {
     const char* value = document.GetValue("global", key, nullptr);
-    if (value != nullptr && configuration::ReadNumber(value) > configuration::kMaxRecords) {
+    if (value != nullptr && platform::ReadDecimal(value) > configuration::kMaxRecords) {
       return ConfigKey("global", key) + ": \"" + value + "\"; a product may have at most " +
              std::to_string(configuration::kMaxRecords) +
              " records of a kind (each is a window or a picture), or the program ends at start";
