@@ -23,9 +23,11 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "update"))
+sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
 
 import display  # noqa: E402
 import test_product  # noqa: E402
+from x_display import wait_until  # noqa: E402
 from update_server import Route, UpdateServer, unused_port  # noqa: E402
 
 PROGRAM = None
@@ -33,14 +35,6 @@ WAIT = 150  # the silent server takes its 30 s stall time
 HEADER = "client://loadgame|"
 
 
-def wait_for(condition, what, timeout=WAIT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.1)
-    raise AssertionError("gave up waiting for %s" % what)
 
 
 def read(path):
@@ -201,8 +195,8 @@ class SelfUpdate(unittest.TestCase):
 
     def wait_worker_done(self, process):
         # The launcher starts the worker before it opens its page.
-        wait_for(lambda: {"/launcher.html", "/start.html"} & set(self.server.paths()), "the launcher's page")
-        wait_for(lambda: not has_update_worker(process.pid), "the update worker's end")
+        wait_until(lambda: {"/launcher.html", "/start.html"} & set(self.server.paths()), WAIT, "the launcher's page")
+        wait_until(lambda: not has_update_worker(process.pid), WAIT, "the update worker's end")
 
     def expect_refused(self, process, old, exe_requested):
         self.wait_worker_done(process)
@@ -264,7 +258,7 @@ class SelfUpdate(unittest.TestCase):
 
     def check_updated(self, process, new, cwd):
         self.assertEqual(process.wait(timeout=WAIT), 0, "the old client ends by itself")
-        wait_for(lambda: "/update/version-new.txt" in self.server.paths(), "the new version's start")
+        wait_until(lambda: "/update/version-new.txt" in self.server.paths(), WAIT, "the new version's start")
         self.assertEqual(read(self.exe), new)
         pids = processes_of(self.exe)
         self.assertEqual(len(pids), 1)
@@ -302,7 +296,7 @@ class SelfUpdate(unittest.TestCase):
         release = threading.Event()
         self.server.routes["/update/version.txt"] = Route(b"1.30", held=release)
         process = self.start(accessible=True)
-        wait_for(lambda: "/game.html" in self.server.paths(), "the game window's page")
+        wait_until(lambda: "/game.html" in self.server.paths(), WAIT, "the game window's page")
         release.set()
         # The update is fetched and verified, then waits: the game goes on with the old client.
         self.wait_worker_done(process)
@@ -313,18 +307,18 @@ class SelfUpdate(unittest.TestCase):
         # The player ends the game window (closing it asks first): the file is replaced and
         # the program ends without a restart.
         from atspi_dialog import find_message_box
-        wait_for(lambda: close_window("self-update-test"), "the game window")
+        wait_until(lambda: close_window("self-update-test"), WAIT, "the game window")
         box = find_message_box(process.pid, "九霄仙域", WAIT)  # the product's initname
         self.assertIsNotNone(box, "the close confirmation")
         box.press("确定")
         self.assertEqual(process.wait(timeout=WAIT), 0)
-        wait_for(lambda: os.path.exists(self.exe) and read(self.exe) == new, "the swap")
+        wait_until(lambda: os.path.exists(self.exe) and read(self.exe) == new, WAIT, "the swap")
         self.assertEqual(read(os.path.join(self.program_dir, "Launcher_back_up")), old)
         self.assertNotIn("/update/version-new.txt", self.server.paths(), "no restart")
         self.assertEqual(processes_of(self.exe), [])
         # The next start is the new version, and it clears up.
         again = self.start()
-        wait_for(lambda: "/update/version-new.txt" in self.server.paths(), "the new version's start")
+        wait_until(lambda: "/update/version-new.txt" in self.server.paths(), WAIT, "the new version's start")
         self.assertEqual(os.listdir(self.program_dir), ["launcher"])
         again.kill()
         again.wait()

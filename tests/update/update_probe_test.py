@@ -22,7 +22,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher"))
 
+from x_display import wait_until  # noqa: E402
 from update_server import Route, UpdateServer, unused_port  # noqa: E402
 
 PLATFORM = PROBE = WINE_RUN = None
@@ -31,14 +33,6 @@ VERSION_PATH = "/update/version.txt"
 MARK_TAG = b"PROBE-VERSION:"
 
 
-def wait_for(condition, what, timeout=WAIT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.1)
-    raise AssertionError("gave up waiting for %s" % what)
 
 
 def read(path):
@@ -154,7 +148,7 @@ class Installation:
         return [line.split(" ")[-1] for line in self.lines() if line.startswith("start ")]
 
     def wait_line(self, line):
-        wait_for(lambda: line in self.lines(), repr(line))
+        wait_until(lambda: line in self.lines(), WAIT, repr(line))
 
     def end(self, which="launcher"):
         write(os.path.join(self.cwd, "end-" + which), "")
@@ -336,11 +330,11 @@ class SelfUpdate(unittest.TestCase):
 
     def check_swapped_and_restarted(self, install):
         self.assertEqual(install.wait_exit(), 0, "the old process ends by itself")
-        wait_for(lambda: install.starts()[1:] == ["new"], "the new version's start")
+        wait_until(lambda: install.starts()[1:] == ["new"], WAIT, "the new version's start")
         self.assertEqual(install.starts(), ["old", "new"])
         self.assertEqual(read(install.exe), self.new)
         # The new version's own check finds nothing newer.
-        wait_for(lambda: install.lines().count("posted 0") == 1, "the new version's check")
+        wait_until(lambda: install.lines().count("posted 0") == 1, WAIT, "the new version's check")
         # Its start removed what the swap left behind. Under Wine, the command interpreter
         # that started it holds the script open until it ends (Windows' does not): the
         # start after that removes it.
@@ -352,11 +346,11 @@ class SelfUpdate(unittest.TestCase):
             files.remove("Launcher_update.bat")
         self.assertEqual(files, expected)
         install.end()
-        wait_for(lambda: install.lines()[-1:] == ["exit"], "the new version's end")
+        wait_until(lambda: install.lines()[-1:] == ["exit"], WAIT, "the new version's end")
         if PLATFORM == "wine":
             os.remove(os.path.join(install.cwd, "end-launcher"))
             install.start()
-            wait_for(lambda: install.lines().count("posted 0") == 2, "one more start")
+            wait_until(lambda: install.lines().count("posted 0") == 2, WAIT, "one more start")
             self.assertEqual(install.program_files(), expected)
             install.end()
             self.assertEqual(install.wait_exit(), 0)
@@ -367,7 +361,7 @@ class SelfUpdate(unittest.TestCase):
         self.publish()
         install.start()
         # Once the new executable has been fetched, the server's version is the new one.
-        wait_for(lambda: "/update/" + os.path.basename(install.exe) in self.server.paths(), "the download")
+        wait_until(lambda: "/update/" + os.path.basename(install.exe) in self.server.paths(), WAIT, "the download")
         self.server.routes[VERSION_PATH] = Route(b"1.4")
         self.check_swapped_and_restarted(install)
 
@@ -378,7 +372,7 @@ class SelfUpdate(unittest.TestCase):
         signature = self.signature_of(self.new, legacy=True) if PLATFORM == "gtk" else True
         self.publish(signature=signature, version=b"2")
         install.start()
-        wait_for(lambda: "/update/" + os.path.basename(install.exe) in self.server.paths(), "the download")
+        wait_until(lambda: "/update/" + os.path.basename(install.exe) in self.server.paths(), WAIT, "the download")
         self.server.routes[VERSION_PATH] = Route(b"1.4")
         self.check_swapped_and_restarted(install)
         self.assertEqual(sorted(os.listdir(install.cwd)), ["end-launcher", "update-probe.log", "update-probe.txt"])
@@ -402,8 +396,8 @@ class SelfUpdate(unittest.TestCase):
         self.assertEqual(install.wait_exit(), 0)
         self.assertNotIn("exit", install.lines(), "the process ends at the swap")
         backup = os.path.join(install.program_dir, "Launcher_back_up" + (".exe" if PLATFORM == "wine" else ""))
-        wait_for(lambda: os.path.exists(backup) and os.path.exists(install.exe) and read(install.exe) == self.new,
-                 "the swap")
+        wait_until(lambda: os.path.exists(backup) and os.path.exists(install.exe) and read(install.exe) == self.new,
+                   WAIT, "the swap")
         self.assertEqual(read(backup), self.old)
         script = os.path.join(install.program_dir, "Launcher_update.sh" if PLATFORM == "gtk" else "Launcher_update.bat")
         text = read(script)
@@ -415,7 +409,7 @@ class SelfUpdate(unittest.TestCase):
         # The next start is the new version, and it clears up.
         install.configure(self.server, **self.key_settings())
         install.start()
-        wait_for(lambda: install.starts() == ["old", "new"], "the next start")
+        wait_until(lambda: install.starts() == ["old", "new"], WAIT, "the next start")
         install.wait_line("posted 0")
         self.assertFalse(os.path.exists(backup))
         self.assertFalse(os.path.exists(script))

@@ -14,27 +14,21 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "update"))
+sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
 
 import test_product  # noqa: E402
+from x_display import wait_until  # noqa: E402
 from update_server import Route, UpdateServer  # noqa: E402
 
 LAUNCHER = WINE_RUN = PREFIX = None
 WAIT = 120
 
 
-def wait_for(condition, what, timeout=WAIT):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if condition():
-            return
-        time.sleep(0.2)
-    raise AssertionError("gave up waiting for %s" % what)
 
 
 def read(path):
@@ -94,7 +88,7 @@ class SelfUpdateUnderWine(unittest.TestCase):
                                    stdout=log, stderr=log)
         try:
             self.assertEqual(process.wait(timeout=WAIT), 0, "the old program ends by itself")
-            wait_for(lambda: "/update/version-new.txt" in self.server.paths(), "the new version's start")
+            wait_until(lambda: "/update/version-new.txt" in self.server.paths(), WAIT, "the new version's start")
             self.assertEqual(read(exe), new)
             self.assertFalse(os.path.exists(os.path.join(program_dir, "Launcher_back_up.exe")),
                              "the new version removes the backup when it starts")
