@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/client_call.h"
 #include "game/client_identity.h"
 #include "game/page_command.h"
 
@@ -32,6 +33,20 @@ TEST(CommandNumber, OnlyTextAndMachineIntegersCount) {
   EXPECT_EQ(game::CommandNumber(Variant::Bool(true)), 0);
   EXPECT_EQ(game::CommandNumber(Variant::OfKind(VarType::VT_DISPATCH)), 0);
   EXPECT_EQ(game::CommandNumber(Variant()), 0);
+}
+
+TEST(ClientCall, CountsWithoutEverFreeingAndOffersNoMember) {
+  struct Bridge final : ClientCall {};
+  Bridge bridge;
+  EXPECT_EQ(bridge.AddRef(), 2u);
+  EXPECT_EQ(bridge.Release(), 1u);
+  EXPECT_EQ(bridge.Release(), 0u);
+  EXPECT_EQ(bridge.Release(), 0u);  // stays at 0: a page releasing once too often frees nothing
+  EXPECT_EQ(bridge.AddRef(), 1u);
+  browser::DispId id = 42;
+  EXPECT_EQ(bridge.GetIDsOfNames("JsCallClient", id), browser::hresult::notImplemented);
+  EXPECT_EQ(id, 42);
+  EXPECT_EQ(bridge.Invoke(100, browser::dispatch::method, DispParams(), nullptr), browser::hresult::notImplemented);
 }
 
 TEST(ReadPageCommand, CommandsAndTheirData) {
@@ -90,8 +105,20 @@ TEST(ReadPageCommand, DataIsMeasuredAsNarrowText) {
 
 TEST(PageCaption, CutAtTheLimitNeverInsideACharacter) {
   // "游" takes three bytes: a title of 253 bytes leaves room for "-" and one byte only.
-  EXPECT_EQ(game::PageCaption(std::string(253, 't'), "游戏"), std::string(253, 't') + "-");
-  EXPECT_EQ(game::PageCaption("游戏", "区1"), "游戏-区1");
+  EXPECT_EQ(game::PageCaption(std::string(253, 't'), "游戏", Utf8Bytes), std::string(253, 't') + "-");
+  EXPECT_EQ(game::PageCaption("游戏", "区1", Utf8Bytes), "游戏-区1");
+  // Measured as narrow text of two bytes a character (as GBK stores these), 127 of them fit
+  // after "游-" (3 characters' worth of bytes would not).
+  const auto twoBytesEach = [](std::string_view text) {
+    std::size_t characters = 0;
+    for (const char byte : text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return characters * 2;
+  };
+  std::string data;
+  for (int i = 0; i < 130; ++i) data += "戏";
+  const std::string caption = game::PageCaption("游", data, +twoBytesEach);
+  EXPECT_EQ(caption, "游-" + data.substr(0, 125 * 3));
+  EXPECT_EQ(twoBytesEach(caption), 254u);
 }
 
 TEST(MacText, LowercaseHexJoinedByDashes) {
