@@ -312,7 +312,7 @@ bool CGameDialog::PreTranslateMessage(WindowHandle target, const Message& messag
 }
 
 void CGameDialog::NotifyPage(int code, const std::string& text) {
-  if (page_ != nullptr) page_->CallScriptFunction("ClientCallJs", nullptr, game::NotificationMessage(code, text));
+  if (page_ != nullptr) page_->CallScriptFunction("ClientCallJs", nullptr, game::NotificationMessage(code, text, NarrowTextBytes));
 }
 
 void CGameDialog::HandlePageCommand(const browser::DispParams& params) {

@@ -18,15 +18,14 @@ std::int32_t CommandNumber(const browser::Variant& argument) {
   }
 }
 
-std::string PageCaption(std::string_view title, std::string_view data) {
+std::string PageCaption(std::string_view title, std::string_view data, NarrowMeasure narrowBytes) {
   std::string caption;
   caption.reserve(title.size() + 1 + data.size());
   caption.append(title).append("-").append(data);
-  return std::string(CutUtf8(caption, kCaptionBytes));
+  return std::string(CutToNarrowBytes(caption, kCaptionBytes, narrowBytes));
 }
 
-PageRequest ReadPageCommand(const browser::DispParams& params, std::string_view title,
-                            std::size_t (*narrowBytes)(std::string_view)) {
+PageRequest ReadPageCommand(const browser::DispParams& params, std::string_view title, NarrowMeasure narrowBytes) {
   PageRequest request;
   if (params.cArgs() == 0) return request;
   const std::int32_t command = CommandNumber(params.Argument(0));
@@ -56,7 +55,7 @@ PageRequest ReadPageCommand(const browser::DispParams& params, std::string_view 
     request.data = std::string(data.bstrVal());
   } else {
     request.action = PageAction::setCaption;
-    request.data = PageCaption(title, data.bstrVal());
+    request.data = PageCaption(title, data.bstrVal(), narrowBytes);
   }
   return request;
 }

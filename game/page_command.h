@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "browser/variant.h"
+#include "game/page_notification.h"
 
 namespace game {
 
@@ -34,13 +35,12 @@ constexpr std::size_t kCaptionBytes = 255;
 // script's VT_I4 or VT_R8 number too) 0.
 std::int32_t CommandNumber(const browser::Variant& argument);
 
-// The caption command 6 paints: `title` + "-" + `data`, cut to kCaptionBytes bytes (never
-// inside a UTF-8 character).
-std::string PageCaption(std::string_view title, std::string_view data);
+// The caption command 6 paints: `title` + "-" + `data`, cut to kCaptionBytes bytes of narrow
+// text (never inside a character).
+std::string PageCaption(std::string_view title, std::string_view data, NarrowMeasure narrowBytes);
 
 // Reads one call. `narrowBytes` measures data text as the system's narrow text (see
 // platform::NarrowTextBytes); `title` is the configured title that command 6 extends.
-PageRequest ReadPageCommand(const browser::DispParams& params, std::string_view title,
-                            std::size_t (*narrowBytes)(std::string_view));
+PageRequest ReadPageCommand(const browser::DispParams& params, std::string_view title, NarrowMeasure narrowBytes);
 
 }  // namespace game

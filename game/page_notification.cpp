@@ -2,16 +2,23 @@
 
 namespace game {
 
-std::string_view CutUtf8(std::string_view text, std::size_t bytes) {
-  if (text.size() <= bytes) return text;
-  std::size_t end = bytes;
-  // Back off continuation bytes (10xxxxxx) so that the cut falls before a lead byte.
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+std::string_view CutToNarrowBytes(std::string_view text, std::size_t bytes, NarrowMeasure narrowBytes) {
+  if (narrowBytes(text) <= bytes) return text;
+  // Character by character: a character's narrow size depends on the code page.
+  std::size_t end = 0;
+  std::size_t used = 0;
+  while (end < text.size()) {
+    std::size_t next = end + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    used += narrowBytes(text.substr(end, next - end));
+    if (used > bytes) break;
+    end = next;
+  }
   return text.substr(0, end);
 }
 
-std::string NotificationMessage(int code, std::string_view text) {
-  return std::to_string(code) + ":" + std::string(CutUtf8(text, kNotificationTextBytes));
+std::string NotificationMessage(int code, std::string_view text, NarrowMeasure narrowBytes) {
+  return std::to_string(code) + ":" + std::string(CutToNarrowBytes(text, kNotificationTextBytes, narrowBytes));
 }
 
 std::string PointText(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }

@@ -140,15 +140,24 @@ TEST(ConfirmationCaption, TheConfiguredNameOrTheExecutablesName) {
 }
 
 TEST(NotificationMessage, CodeColonAndTextCutTo63Bytes) {
-  EXPECT_EQ(game::NotificationMessage(2, game::PointText(100, 200)), "2:100,200");
-  EXPECT_EQ(game::NotificationMessage(3, game::PointText(-5, 0)), "3:-5,0");
+  const auto utf8Bytes = [](std::string_view text) { return text.size(); };
+  EXPECT_EQ(game::NotificationMessage(2, game::PointText(100, 200), utf8Bytes), "2:100,200");
+  EXPECT_EQ(game::NotificationMessage(3, game::PointText(-5, 0), utf8Bytes), "3:-5,0");
   const std::string long70(70, 'x');
-  EXPECT_EQ(game::NotificationMessage(5, long70), "5:" + std::string(63, 'x'));
+  EXPECT_EQ(game::NotificationMessage(5, long70, utf8Bytes), "5:" + std::string(63, 'x'));
   // 21 three-byte characters are 63 bytes; a 22nd is cut whole, not in half.
   std::string chinese;
   for (int i = 0; i < 22; ++i) chinese += "仙";
-  EXPECT_EQ(game::NotificationMessage(5, chinese), "5:" + chinese.substr(0, 63));
-  EXPECT_EQ(game::CutUtf8("a仙", 2), "a");
+  EXPECT_EQ(game::NotificationMessage(5, chinese, utf8Bytes), "5:" + chinese.substr(0, 63));
+  EXPECT_EQ(game::CutToNarrowBytes("a仙", 2, utf8Bytes), "a");
+  // Where the narrow text takes two bytes a character, all 22 fit (44 bytes); of 44, 31 do.
+  const auto twoBytesEach = [](std::string_view text) {
+    std::size_t characters = 0;
+    for (const char byte : text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return characters * 2;
+  };
+  EXPECT_EQ(game::NotificationMessage(5, chinese, twoBytesEach), "5:" + chinese);
+  EXPECT_EQ(game::NotificationMessage(5, chinese + chinese, twoBytesEach), "5:" + (chinese + chinese).substr(0, 31 * 3));
 }
 
 TEST(NotifiesRightButton, PointsAboveThePrimaryScreenAreNotSent) {
