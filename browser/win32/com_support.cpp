@@ -20,8 +20,9 @@ const VARIANT& Deref(const VARIANT& v) {
   return *at;
 }
 
-Variant FromVariant(const VARIANT& given) {
-  const VARIANT& v = Deref(given);
+Variant FromVariant(const VARIANT& v) {
+  // Kinds as they come: a value passed by reference is a kind of its own, as page calls
+  // read their arguments.
   switch (v.vt) {
     case VT_EMPTY: return Variant();
     case VT_I4: return Variant::I4(v.lVal);

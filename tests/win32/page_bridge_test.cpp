@@ -127,6 +127,16 @@ TEST(PageArguments, KindsOrderAndCountAsTheControlPassesThem) {
   }
 }
 
+TEST(PageArguments, AStringPassedByReferenceIsAnotherKind) {
+  VARIANT seven = Text(L"7");
+  VARIANT reference;
+  VariantInit(&reference);
+  reference.vt = VT_BYREF | VT_VARIANT;
+  reference.pvarVal = &seven;
+  EXPECT_EQ(CallThroughCom({reference}).action, PageAction::none);
+  VariantClear(&seven);
+}
+
 TEST(PageArguments, DataOfMoreThan255NarrowBytesIsIgnored) {
   const std::wstring longest(255, L'a');
   EXPECT_EQ(CallThroughCom({Text(longest.c_str()), Text(L"6")}).action, PageAction::setCaption);
