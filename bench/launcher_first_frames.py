@@ -29,8 +29,11 @@ CENTER_RGB = (0x14, 0x1A, 0x33)
 
 
 def serve_demo_pages():
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=os.path.join(ROOT, "demo", "pages"))
-    handler.log_message = lambda *args: None
+    class QuietHandler(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(QuietHandler, directory=os.path.join(ROOT, "demo", "pages"))
     server = http.server.ThreadingHTTPServer(("127.0.0.1", PORT), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
