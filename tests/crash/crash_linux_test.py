@@ -246,7 +246,7 @@ class ProbeCrash(unittest.TestCase):
             self.assertEqual(len(place.reporter_calls()), 1)
             # A fault of the program's own code: the address is in the report.
             exception = minidump.Minidump(os.path.join(place.current, names[0])).exception()
-            self.assertEqual((exception["code"], exception["address"]), (signal.SIGSEGV, 0))
+            self.assertEqual((exception["code"], exception["address"]), (signal.SIGSEGV, 0x40))
             self.assertGreater(exception["flags"], 0)  # raised by the kernel, not sent
 
     def test_a_fault_inside_the_handler_ends_the_process_at_once(self):

@@ -32,8 +32,9 @@
 namespace {
 
 bool g_previousFaults = false;
-// Read at run time, so the compiler cannot see the null pointer coming.
-int* volatile g_nowhere = nullptr;
+// An address in the never-mapped first page, not 0, so the dump's fault address shows it
+// was recorded; read at run time, so the compiler cannot see the fault coming.
+int* volatile g_nowhere = reinterpret_cast<int*>(0x40);
 
 // Which dump files exist now, with their sizes.
 std::string DumpFilesNow() {
