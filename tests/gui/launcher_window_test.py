@@ -8,6 +8,7 @@ pixels, and the confirmation read through the accessibility tree.
     launcher_window_test.py PROGRAM [--shots DIR]
 """
 import argparse
+import json
 import os
 import subprocess
 import sys
@@ -29,18 +30,23 @@ WAIT = 30
 BACKDROP_RGB = (0, 0, 255)
 WORKAREA = (40, 30, 1000, 700)
 HEADER = "client://loadgame|"
+# The header operators use for a page script's own navigation: one a script may assign.
+SCRIPT_HEADER = "client:loadgame|"
 HTML_AREA = (20, 20, 300, 200)  # x, y, width, height on the skin
 LOGIN_RGB = (30, 110, 60)
 CENTER_RGB = (10, 200, 120)
 GAME_RGB = (120, 30, 90)
 
 
-def page(background, start_href="#", auto_click_after=None, label="page"):
+def page(background, start_href="#", auto_click_after=None, label="page", script_goes_to=None):
     """A page filling its area in one colour, with a text field and a start link, that
-    reports its loading, its field's value and the keys it receives."""
+    reports its loading, its field's value and the keys it receives. It can click its link
+    itself, or have its script go to an address, a while after loading."""
     auto = ""
     if auto_click_after is not None:
         auto = "setTimeout(function(){document.getElementById('start').click();}, %d);" % auto_click_after
+    if script_goes_to is not None:
+        auto = "setTimeout(function(){location.href = %s;}, 300);" % json.dumps(script_goes_to)
     return """<!DOCTYPE html><html><head><meta charset="utf-8"><style>
 html, body { margin: 0; height: 100%%; overflow: hidden; background: rgb%s; }
 input { position: absolute; left: 10px; top: 10px; width: 200px; height: 24px; }
@@ -53,6 +59,30 @@ document.addEventListener('keydown', function(e) { report('key=' + encodeURIComp
 window.addEventListener('load', function() {
   report('loaded=1&w=' + innerWidth + '&h=' + innerHeight + '&q=' + encodeURIComponent(location.search)); %s });
 </script></body></html>""" % (str(background), start_href, label, auto)
+
+
+def form_page(background, label="form"):
+    """A page taller than its area, in one colour, with two text fields; it reports its
+    loading, each field's value, the text each composition commits, and its scroll
+    position."""
+    return """<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; background: rgb%s; }
+body { height: 3000px; }
+input { position: absolute; left: 10px; width: 200px; height: 24px; }
+#first { top: 10px; } #second { top: 50px; }
+</style></head><body><input id="first"><input id="second"><script>
+function report(q) { fetch('/report?from=%s&' + q).catch(function(){}); }
+['first', 'second'].forEach(function(id) {
+  var field = document.getElementById(id);
+  field.addEventListener('input', function() {
+    report('field=' + id + '&value=' + encodeURIComponent(field.value)); });
+  field.addEventListener('compositionend', function(e) {
+    report('field=' + id + '&composed=' + encodeURIComponent(e.data)); });
+});
+window.addEventListener('scroll', function() { report('scroll=' + Math.round(scrollY)); });
+window.addEventListener('load', function() {
+  report('loaded=1'); });
+</script></body></html>""" % (str(background), label)
 
 
 def html_link(url, rect=HTML_AREA):
@@ -134,7 +164,7 @@ class Launcher(unittest.TestCase):
                 process.wait()
 
     # The product and the program.
-    def start(self, links, buttons=None, **global_values):
+    def start(self, links, buttons=None, environment=None, **global_values):
         Launcher.count += 1
         title = "launcher-test-%d" % Launcher.count
         values = {"title": title, "gameheader": HEADER, "loginCenterColor": test_product.colorref(CENTER_RGB)}
@@ -149,6 +179,7 @@ class Launcher(unittest.TestCase):
         env["DISPLAY"] = self.display.name
         # The program makes its desktop shortcut under HOME: the product's own directory.
         env["HOME"] = directory
+        env.update(environment or {})
         process = subprocess.Popen([product], cwd=directory, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         self.processes.append(process)
@@ -252,6 +283,86 @@ class Launcher(unittest.TestCase):
         self.assertEqual(process.wait(WAIT), 0)
         self.assertFalse(any(r.startswith("/game") for r in self.server.requests))
 
+    def test_a_player_works_in_a_page(self):
+        """Focus moves, the clipboard, text through the keymap and an input method, and the
+        wheel, all in one launcher's page."""
+        self.server.pages["/form"] = form_page(LOGIN_RGB)
+        # GTK's own input-method context (Debian's GTK ships it built in): its compose mode,
+        # Ctrl+Shift+U and a code point, commits text through preedit as an IME does.
+        process, title = self.start([html_link(self.server.url("/form"))],
+                                    environment={"GTK_IM_MODULE": "gtk-im-context-simple"})
+        _, (left, top, _, _) = self.skin_window(title)
+        self.server.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the page")
+        self.wait_pixel(left + 100, top + 200, LOGIN_RGB, "the page shown", "input-page")
+        x, y = left + HTML_AREA[0], top + HTML_AREA[1]
+        first, second = (x + 60, y + 22), (x + 60, y + 62)
+
+        def value(field, text):
+            return self.server.wait_report(lambda r: r.get("field") == field and r.get("value") == text, WAIT,
+                                           "%r in the %s field" % (text, field))
+
+        def replace_text(field, text):
+            """Clicks into `field`, selects all its text and types `text` over it."""
+            self.click(*field)
+            self.display.xdotool("key", "ctrl+a")
+            self.display.xdotool("type", "--delay", "50", text)
+
+        with self.subTest("Tab and Shift+Tab move between the fields"):
+            replace_text(first, "a")
+            value("first", "a")
+            self.display.xdotool("key", "Tab")
+            self.display.xdotool("type", "b")
+            value("second", "b")
+            # A field reached with Tab has its text selected, as in any browser: End first.
+            self.display.xdotool("key", "shift+Tab", "End")
+            self.display.xdotool("type", "c")
+            value("first", "ac")
+
+        with self.subTest("copy and paste between the fields"):
+            # Ctrl+A selects the whole field.
+            replace_text(first, "whole text")
+            value("first", "whole text")
+            self.display.xdotool("key", "ctrl+a", "ctrl+c")
+            replace_text(second, "x")
+            self.display.xdotool("key", "ctrl+a", "ctrl+v")
+            value("second", "whole text")
+            # A double-click selects a word: "copy" of "copy words".
+            replace_text(second, "copy words")
+            value("second", "copy words")
+            self.display.xdotool("mousemove", second[0] - 40, second[1])
+            self.display.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+            self.display.xdotool("key", "ctrl+c")
+            self.click(*first)
+            self.display.xdotool("key", "ctrl+a", "ctrl+v")
+            value("first", "copy")
+
+        with self.subTest("Chinese text"):
+            # Through the keymap: key symbols of the characters themselves.
+            replace_text(first, "中文")
+            value("first", "中文")
+            # Through the input-method context: a composition (preedit, then commit) of 输.
+            self.display.xdotool("key", "ctrl+shift+u")
+            self.display.xdotool("type", "--delay", "50", "8f93")
+            self.display.xdotool("key", "space")
+            self.server.wait_report(lambda r: r.get("composed") == "输", WAIT, "the composition's text")
+            value("first", "中文输")
+
+        with self.subTest("the wheel scrolls the page, its scroll bars hidden"):
+            self.assertFalse(self.server.has_report(lambda r: "scroll" in r))
+            self.display.xdotool("mousemove", x + 150, y + 150)
+            self.display.xdotool("click", "5")
+            self.server.wait_report(lambda r: int(r.get("scroll", 0)) > 0, WAIT, "the page scrolled down")
+            # The engine's scroll bars here are overlay ones, drawn over the page's right and
+            # bottom edges while it scrolls: those edges show the page alone.
+            screen = self.shot("input-page-scrolled")
+            width, height = HTML_AREA[2], HTML_AREA[3]
+            edges = [(dx, dy) for dx in range(width - 12, width) for dy in range(height)]
+            edges += [(dx, dy) for dx in range(width) for dy in range(height - 12, height)]
+            marked = [(d, screen.pixel(x + d[0], y + d[1])) for d in edges
+                      if not close_to(screen.pixel(x + d[0], y + d[1]), LOGIN_RGB)]
+            self.assertEqual(marked[:5], [])
+        self.assertIsNone(process.poll())
+
     def test_the_start_link_opens_the_game_window(self):
         self.server.pages["/login"] = page(LOGIN_RGB, HEADER + self.server.url("/game?from=launcher"), label="login")
         process, title = self.start([html_link(self.server.url("/login"))])
@@ -294,6 +405,7 @@ class Launcher(unittest.TestCase):
             "/first": page(LOGIN_RGB, HEADER + url("/game?from=first"), auto_click_after=3000, label="first"),
             "/second": page((90, 90, 90), HEADER + url("/game?from=second"), auto_click_after=100, label="second"),
             "/plain": page(LOGIN_RGB, label="plain"),
+            "/script": page(LOGIN_RGB, label="script", script_goes_to=SCRIPT_HEADER + url("/game?from=script")),
         })
         yellow, cyan = ((250, 200, 0), (0, 0, 0), 40, 30), ((0, 220, 220), (0, 0, 0), 40, 30)
         second_area = (320, 120, 200, 150)
@@ -338,6 +450,8 @@ class Launcher(unittest.TestCase):
             ("header not at the start", [html_link(url("/b"))], {}, game_opened_on("?x=" + HEADER + "y")),
             ("only the first html area starts the game",
              [html_link(url("/first")), html_link(url("/second"), second_area)], {}, game_opened_on("?from=first")),
+            ("a page script goes to the header without //", [html_link(url("/script"))], {},
+             game_opened_on("?from=script"), {"gameheader": SCRIPT_HEADER}),
             ("pictures numbered by link position", [html_link(url("/plain")), button_link(340, 20, 1)], {2: yellow},
              button_pictures(((345, 25), yellow[0]))),
             ("a link of an unknown type is skipped",
@@ -348,10 +462,11 @@ class Launcher(unittest.TestCase):
             ("an undecodable picture stops the building silently", four_links,
              {2: yellow, 3: b"not a picture", 4: cyan}, built_until_link2),
         ]
-        for name, links, buttons, check in cases:
+        # A case may add [global] values of its product.
+        for name, links, buttons, check, *values in cases:
             with self.subTest(name):
                 self.server.reset()
-                process, title = self.start(links, buttons)
+                process, title = self.start(links, buttons, **(values[0] if values else {}))
                 check(process, title)
                 if process.poll() is None:
                     process.kill()

@@ -26,7 +26,8 @@ def start(product, cwd, env=None, stderr=subprocess.DEVNULL):
 
 class StartupMessages(unittest.TestCase):
     def test_each_failure_shows_its_box_and_ends_on_ok(self):
-        from atspi_dialog import find_message_box
+        from atspi_dialog import find_message_box, start_registry
+        start_registry()
         for name, entries, raw, expected in CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as work:
                 product = os.path.join(work, "launcher")

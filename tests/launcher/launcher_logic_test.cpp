@@ -79,6 +79,9 @@ TEST(GameAddressFrom, CutsTheHeaderOnlyAtTheStart) {
       {"http://site/page", "client://loadgame|", std::nullopt},
       {"CLIENT://LOADGAME|x", "client://loadgame|", std::nullopt},
       {"about:blank", "", "about:blank"},
+      // The header a page script can assign (no "//"); the link form does not match it.
+      {"client:loadgame|http://game/x?a=1", "client:loadgame|", "http://game/x?a=1"},
+      {"client://loadgame|http://game/x", "client:loadgame|", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);

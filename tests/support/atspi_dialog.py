@@ -44,6 +44,14 @@ class MessageBox:
         return False
 
 
+def start_registry():
+    """Brings the session's accessibility bus and registry up. A program started first in a
+    new session, while these start because it asked for them, now and then never shows in
+    the registry's list of applications: call this before starting it. Answers how many
+    applications the registry knows."""
+    return pyatspi.Registry.getDesktop(0).childCount
+
+
 def find_message_box(pid, caption, timeout):
     """The top-level box titled `caption` in process `pid`, or None after `timeout` seconds."""
     deadline = time.monotonic() + timeout
