@@ -483,6 +483,7 @@ void CGameDialog::Maximize() {
   placement.showCommand = sw::showNormal;
   placement.normalPosition = GetWorkArea();
   SetWindowPlacement(Handle(), placement);
+  LayoutForState();
 }
 
 void CGameDialog::Restore() {
@@ -496,6 +497,14 @@ void CGameDialog::Restore() {
   ShowButton(6, sw::show);
   const Rect& place = restorePlacement_.normalPosition;
   MoveWindow(Handle(), place.left, place.top, place.Width(), place.Height(), true);
+  LayoutForState();
+}
+
+// The children's places depend on the state as well as on the size: a state change that
+// leaves the size as it was (maximising onto a rectangle of the same size, or leaving full
+// screen where the work area is the whole screen) brings no size change to lay them out.
+void CGameDialog::LayoutForState() {
+  if (initialized_ && !fullScreen_) LayoutChildren();
 }
 
 void CGameDialog::EnterFullScreen() {

@@ -96,6 +96,7 @@ class CGameDialog : public platform::Dialog, public browser::BrowserEventSink {
   int HitTest(platform::Point screen) const;
   void OnTrayNotification(unsigned id, unsigned pointerMessage);
   void ShowButton(int type, int command);
+  void LayoutForState();
   void RemoveTrayIcon();
   void EndGame();
 
