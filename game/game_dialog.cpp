@@ -21,6 +21,7 @@
 #include "platform/network_adapter.h"
 #include "platform/process.h"
 #include "platform/text_encoding.h"
+#include "update/swap_gate.h"
 
 using namespace platform;
 using game::GameCommand;
@@ -472,7 +473,12 @@ void CGameDialog::ConfirmClearCache() {
   }
 }
 
-void CGameDialog::RestartClient() { StartProgram(ExecutablePath()); }
+void CGameDialog::RestartClient() {
+  // With a verified update waiting for the window to end, the swap at its end starts the
+  // new version; a copy of this one would be left running from the replaced file.
+  if (update::RestartThroughWaitingUpdate()) return;
+  StartProgram(ExecutablePath());
+}
 
 void CGameDialog::EndGame() { Dialog::OnOK(); }
 
