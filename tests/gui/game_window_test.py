@@ -498,15 +498,27 @@ class GameWindow(unittest.TestCase):
         icon = wait_until(lambda: self.display.find_windows("^%s$" % TIP), WAIT, "the tray icon with its tip")[0]
         ix, iy, iw, ih = self.display.geometry(icon)
         self.shot("game-in-tray")
-        # A click on the icon brings the window back; the icon stays.
-        self.click(ix + iw // 2, iy + ih // 2)
+        # Pressing the left button on the icon does nothing; its release brings the window
+        # back, and the icon stays.
+        self.display.xdotool("mousemove", ix + iw // 2, iy + ih // 2)
+        time.sleep(0.1)
+        self.display.xdotool("mousedown", 1)
+        time.sleep(1.5)
+        self.assertIsNone(self.find_window(), "shown on the press")
+        self.display.xdotool("mouseup", 1)
         wait_until(lambda: self.find_window(), WAIT, "the window shown again")
         self.assertTrue(self.display.find_windows("^%s$" % TIP))
-        # Hidden again; the icon's menu offers the exit entry, which asks the confirmation;
-        # Cancel leaves the window hidden with its icon, which still brings it back.
+        # Hidden again; the icon's menu comes on the right button's release and offers the
+        # exit entry, which asks the confirmation; Cancel leaves the window hidden with its
+        # icon, which still brings it back.
         self.key("F12")
         wait_until(lambda: self.find_window() is None, WAIT, "the window hidden again")
-        self.click(ix + iw // 2, iy + ih // 2, button=3)
+        self.display.xdotool("mousemove", ix + iw // 2, iy + ih // 2)
+        time.sleep(0.1)
+        self.display.xdotool("mousedown", 3)
+        time.sleep(1.5)
+        self.assertEqual(menu_items(process.pid), [], "the menu on the press")
+        self.display.xdotool("mouseup", 3)
         entries = wait_until(lambda: menu_items(process.pid), WAIT, "the icon's menu")
         self.assertEqual([n.name for n in entries], [EXIT_ENTRY])
         entries[0].queryAction().doAction(0)
