@@ -1,5 +1,7 @@
 #include "game/caption_buttons.h"
 
+#include "game/fitting_rect.h"
+
 namespace game {
 
 const configuration::GamePicItem* ButtonPicture(const configuration::GameButtonItem& button,
@@ -9,11 +11,13 @@ const configuration::GamePicItem* ButtonPicture(const configuration::GameButtonI
   return &pictures[static_cast<std::size_t>(index)];
 }
 
-std::array<platform::Rect, 3> ButtonFrames(const configuration::GamePicItem& picture) {
+std::optional<std::array<platform::Rect, 3>> ButtonFrames(const configuration::GamePicItem& picture) {
   std::array<platform::Rect, 3> frames{};
-  for (int i = 0; i < 3; ++i) {
-    const int top = picture.y + i * (picture.height + picture.interval);
-    frames[static_cast<std::size_t>(i)] = {picture.x, top, picture.x + picture.width, top + picture.height};
+  for (std::int64_t i = 0; i < 3; ++i) {
+    const std::int64_t top = picture.y + i * (std::int64_t{picture.height} + picture.interval);
+    const auto frame = FittingRect(picture.x, top, picture.width, picture.height);
+    if (!frame) return std::nullopt;
+    frames[static_cast<std::size_t>(i)] = *frame;
   }
   return frames;
 }

@@ -1,5 +1,6 @@
 #include "game/frame_geometry.h"
 
+#include "game/fitting_rect.h"
 #include "platform/messages.h"
 
 namespace game {
@@ -88,10 +89,26 @@ Rect BrowserRect(const FramePieces& pieces, Size window, bool maximized) {
   return {left, top, window.cx - pieces[Piece::right].width, window.cy - pieces[Piece::bottom].height};
 }
 
-Rect CaptionButtonRect(const configuration::GameButtonItem& button, const configuration::GamePicItem& picture,
-                       const FramePieces& pieces, Size window, bool maximized) {
-  const int x = window.cx + button.x - (maximized ? 0 : pieces[Piece::right].width);
-  return {x, button.y, x + picture.width, button.y + picture.height};
+std::optional<Rect> CaptionButtonRect(const configuration::GameButtonItem& button,
+                                      const configuration::GamePicItem& picture, const FramePieces& pieces,
+                                      Size window, bool maximized) {
+  const std::int64_t x = std::int64_t{window.cx} + button.x - (maximized ? 0 : pieces[Piece::right].width);
+  return FittingRect(x, button.y, picture.width, picture.height);
+}
+
+std::optional<Rect> ProvisionalButtonRect(const configuration::GameButtonItem& button,
+                                          const configuration::GamePicItem& picture, const Rect& workArea) {
+  return FittingRect(std::int64_t{workArea.right} + button.x, std::int64_t{workArea.top} + button.y, picture.width,
+                     picture.height);
+}
+
+std::optional<Rect> LogoRect(int logx, int logy, Size picture) {
+  return FittingRect(logx, logy, picture.cx, picture.cy);
+}
+
+Rect CaptionTextRect(int titlex, int titley, int titleWidth, int titleHeight) {
+  return {titlex, titley, ClampCoordinate(std::int64_t{titlex} + titleWidth),
+          ClampCoordinate(std::int64_t{titley} + titleHeight)};
 }
 
 }  // namespace game

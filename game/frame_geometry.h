@@ -2,6 +2,7 @@
 // Where the frame is, for a window of a given size and state: what each point of the frame
 // answers to hit-testing, the sizing command and pointer shape of each answer, where each
 // frame piece is drawn, and where the browser and the caption buttons go.
+#include <optional>
 #include <vector>
 
 #include "configuration/config_records.h"
@@ -43,10 +44,26 @@ std::vector<PieceDrawing> FrameDrawings(const FramePieces& pieces, platform::Siz
 // maximised, otherwise inside the four borders.
 platform::Rect BrowserRect(const FramePieces& pieces, platform::Size window, bool maximized);
 
+// Places worked out from configured positions are none when they reach beyond the range of
+// coordinates; what would stand there is left out (or stays where it is).
+
 // A caption button's rectangle: `x` counted from the window's right edge (from the inner
 // side of the right strip when not maximised), `y` from its top, the picture's size.
-platform::Rect CaptionButtonRect(const configuration::GameButtonItem& button,
-                                 const configuration::GamePicItem& picture, const FramePieces& pieces,
-                                 platform::Size window, bool maximized);
+std::optional<platform::Rect> CaptionButtonRect(const configuration::GameButtonItem& button,
+                                                const configuration::GamePicItem& picture,
+                                                const FramePieces& pieces, platform::Size window, bool maximized);
+
+// Where a caption button is created, before the first layout gives it its place: `x` from
+// the work area's right, `y` from its top, the picture's size.
+std::optional<platform::Rect> ProvisionalButtonRect(const configuration::GameButtonItem& button,
+                                                    const configuration::GamePicItem& picture,
+                                                    const platform::Rect& workArea);
+
+// The logo at (`logx`, `logy`) with its picture's size.
+std::optional<platform::Rect> LogoRect(int logx, int logy, platform::Size picture);
+
+// The caption text's rectangle (`titlex`, `titley`, `titleWidth`, `titleHeight`). Only its
+// left and top are used; its right and bottom stop at the ends of the range.
+platform::Rect CaptionTextRect(int titlex, int titley, int titleWidth, int titleHeight);
 
 }  // namespace game

@@ -39,7 +39,9 @@ class FramePieces {
 std::optional<configuration::GamePicItem> PictureRecord(std::int32_t number,
                                                         const std::vector<configuration::GamePicItem>& pictures);
 
-// The sizes of the eight pieces the configured numbers name.
+// The sizes of the eight pieces the configured numbers name. A picture with a side below
+// zero or beyond the largest picture's (input_limits.h) cannot be cut: its piece is empty
+// too, so that the frame's sums with the window's size stay inside int.
 FramePieces PieceSizes(const configuration::EdgeImageList& numbers,
                        const std::vector<configuration::GamePicItem>& pictures);
 

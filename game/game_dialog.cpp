@@ -6,6 +6,7 @@
 #include "game/caption_buttons.h"
 #include "game/client_identity.h"
 #include "game/confirmation.h"
+#include "game/fitting_rect.h"
 #include "game/frame_geometry.h"
 #include "game/game_dialog_callback.h"
 #include "game/page_command.h"
@@ -20,6 +21,7 @@
 #include "platform/network_adapter.h"
 #include "platform/process.h"
 #include "platform/text_encoding.h"
+#include "update/swap_gate.h"
 
 using namespace platform;
 using game::GameCommand;
@@ -95,11 +97,14 @@ bool CGameDialog::OnInitDialog() {
   if (!CreateCaptionButtons(style)) return false;
 
   if (!LauncherApp::Get().GetConfig().LoadImageEntry("config/logo.png", logoImage_)) return false;
-  const Rect logoRect{global.logx, global.logy, global.logx + logoImage_.Width(), global.logy + logoImage_.Height()};
-  if (logo_.Create(ws::child | ws::visible, logoRect, this, kLogoControl)) logo_.SetBitmap(logoImage_.Handle());
+  // A logo placed beyond the range of coordinates is left out, as one whose control
+  // cannot be made.
+  const auto logoRect = game::LogoRect(global.logx, global.logy, {logoImage_.Width(), logoImage_.Height()});
+  if (logoRect && logo_.Create(ws::child | ws::visible, *logoRect, this, kLogoControl)) {
+    logo_.SetBitmap(logoImage_.Handle());
+  }
 
-  captionRect_ = {global.titlex, global.titley, global.titlex + global.titleWidth,
-                  global.titley + global.titleHeight};
+  captionRect_ = game::CaptionTextRect(global.titlex, global.titley, global.titleWidth, global.titleHeight);
   captionText_ = global.title;
   captionColor_ = global.titleColor;
 
@@ -119,19 +124,21 @@ bool CGameDialog::CreateCaptionButtons(Image& style) {
     const auto& record = records[j];
     const configuration::GamePicItem* picture = game::ButtonPicture(record, config.GamePics());
     if (picture == nullptr) continue;
+    // Frames or a place beyond the range of coordinates make the picture as unusable as a
+    // number that names none: no button (the record's key is bound all the same).
+    const auto frames = game::ButtonFrames(*picture);
+    const auto provisional = game::ProvisionalButtonRect(record, *picture, work);
+    if (!frames || !provisional) continue;
     auto button = std::make_unique<CxSkinButton>();
-    const Rect provisional{work.right + record.x, work.top + record.y, work.right + record.x + picture->width,
-                           work.top + record.y + picture->height};
-    if (!button->Create(record.title, ws::child | ws::visible, provisional, this, game::kButtonIdBase + record.type)) {
+    if (!button->Create(record.title, ws::child | ws::visible, *provisional, this, game::kButtonIdBase + record.type)) {
       return false;
     }
     button->SetButtonType(static_cast<std::uint8_t>(record.type));
-    const auto frames = game::ButtonFrames(*picture);
     auto cut = [&style](const Rect& frame) {
       return configuration::LauncherConfig::CutBitmap(style.Handle(), frame.left, frame.top, frame.Width(),
                                                       frame.Height());
     };
-    button->SetImages(cut(frames[0]), cut(frames[1]), cut(frames[2]));
+    button->SetImages(cut((*frames)[0]), cut((*frames)[1]), cut((*frames)[2]));
     if (game::IsLinkButton(record.type)) button->SetLinkUrl(record.url);
     if (!record.tips.empty()) button->SetTooltip(record.tips);
     button->SetCaptionColor(record.color);
@@ -158,8 +165,10 @@ void CGameDialog::LayoutChildren() {
     const auto& record = config.GameButtons()[static_cast<std::size_t>(button->ButtonIndex())];
     const configuration::GamePicItem* picture = game::ButtonPicture(record, config.GamePics());
     if (picture == nullptr) continue;
-    const Rect place = game::CaptionButtonRect(record, *picture, pieces_, size, maximized_);
-    MoveWindow(button->Handle(), place.left, place.top, place.Width(), place.Height(), false);
+    // A place beyond the range of coordinates for this window size: the button stays put.
+    const auto place = game::CaptionButtonRect(record, *picture, pieces_, size, maximized_);
+    if (!place) continue;
+    MoveWindow(button->Handle(), place->left, place->top, place->Width(), place->Height(), false);
   }
   if (browserWindow_ != nullptr && browserWindow_->GetSafeHwnd() != nullptr) {
     const Rect place = game::BrowserRect(pieces_, size, maximized_);
@@ -429,7 +438,7 @@ void CGameDialog::ShowSettingsMenu() {
   Point at;
   if (CxSkinButton* settings = FindButtonByType(11)) {
     const Rect button = GetWindowRect(settings->Handle());
-    at = {button.left, button.bottom + 1};
+    at = {button.left, game::ClampCoordinate(std::int64_t{button.bottom} + 1)};
   } else {
     // No settings button to hang the menu from (its picture was unusable): at the pointer.
     GetCursorPos(at);
@@ -464,7 +473,12 @@ void CGameDialog::ConfirmClearCache() {
   }
 }
 
-void CGameDialog::RestartClient() { StartProgram(ExecutablePath()); }
+void CGameDialog::RestartClient() {
+  // With a verified update waiting for the window to end, the swap at its end starts the
+  // new version; a copy of this one would be left running from the replaced file.
+  if (update::RestartThroughWaitingUpdate()) return;
+  StartProgram(ExecutablePath());
+}
 
 void CGameDialog::EndGame() { Dialog::OnOK(); }
 
@@ -483,6 +497,7 @@ void CGameDialog::Maximize() {
   placement.showCommand = sw::showNormal;
   placement.normalPosition = GetWorkArea();
   SetWindowPlacement(Handle(), placement);
+  LayoutForState();
 }
 
 void CGameDialog::Restore() {
@@ -496,6 +511,14 @@ void CGameDialog::Restore() {
   ShowButton(6, sw::show);
   const Rect& place = restorePlacement_.normalPosition;
   MoveWindow(Handle(), place.left, place.top, place.Width(), place.Height(), true);
+  LayoutForState();
+}
+
+// The children's places depend on the state as well as on the size: a state change that
+// leaves the size as it was (maximising onto a rectangle of the same size, or leaving full
+// screen where the work area is the whole screen) brings no size change to lay them out.
+void CGameDialog::LayoutForState() {
+  if (initialized_ && !fullScreen_) LayoutChildren();
 }
 
 void CGameDialog::EnterFullScreen() {

@@ -57,7 +57,8 @@ class CGameDialog : public platform::Dialog, public browser::BrowserEventSink {
   void HideToTray();
   void ShowSettingsMenu();
   void ConfirmRestart();
-  // Starts a new copy of the program (the page's restart command uses it too).
+  // Starts a new copy of the program, or leaves it to a waiting update's swap, which starts
+  // the new version (the page's restart command uses it too).
   static void RestartClient();
   // Calls the page's ClientCallJs with the code and the text (cut to 63 bytes).
   void NotifyPage(int code, const std::string& text);
@@ -96,6 +97,7 @@ class CGameDialog : public platform::Dialog, public browser::BrowserEventSink {
   int HitTest(platform::Point screen) const;
   void OnTrayNotification(unsigned id, unsigned pointerMessage);
   void ShowButton(int type, int command);
+  void LayoutForState();
   void RemoveTrayIcon();
   void EndGame();
 

@@ -1,6 +1,7 @@
 #include "game/window_sizes.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace game {
 
@@ -18,9 +19,12 @@ Rect EnforceMinimumSize(Rect proposed, Size minimum) {
 }
 
 Rect FirstRestoreRect(const Rect& workArea, int minGameWidth, int minGameHeight) {
-  const int x = std::max(0, (workArea.Width() - minGameWidth) / 2);
-  const int y = std::max(0, (workArea.Height() - minGameHeight) / 2);
-  return {x, y, x + minGameWidth, y + minGameHeight};
+  // In 64 bits: the configured sizes may lie anywhere in the range of int. The results
+  // always fit again (x is at most half the work area's width minus the configured one).
+  const std::int64_t x = std::max<std::int64_t>(0, (std::int64_t{workArea.Width()} - minGameWidth) / 2);
+  const std::int64_t y = std::max<std::int64_t>(0, (std::int64_t{workArea.Height()} - minGameHeight) / 2);
+  return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + minGameWidth),
+          static_cast<int>(y + minGameHeight)};
 }
 
 Rect FullScreenRect(const Rect& window, const Rect& client, int screenWidth, int screenHeight) {

@@ -19,8 +19,9 @@ class TrayIcon {
   // Adds the icon with `tip` (UTF-8). Pointer events over it reach `owner` as message
   // `callbackMessage` with wParam `id` and the pointer message (wm::leftButtonUp,
   // wm::leftButtonDoubleClick, wm::rightButtonUp, ...) in lParam. False when an icon is
-  // already shown or the system refuses. GTK reports a left click as wm::leftButtonUp and
-  // a menu request (right click) as wm::rightButtonUp; no other messages.
+  // already shown or the system refuses. GTK reports the left and right buttons' releases
+  // (wm::leftButtonUp, wm::rightButtonUp) and the left button's double-click
+  // (wm::leftButtonDoubleClick); no other messages.
   bool Add(WindowHandle owner, unsigned id, unsigned callbackMessage, IconHandle icon, const std::string& tip);
   void Remove();
   bool IsAdded() const;

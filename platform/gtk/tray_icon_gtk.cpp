@@ -23,9 +23,18 @@ struct TrayIcon::Native {
   void Report(unsigned pointerMessage) const {
     if (IsWindow(owner)) SendWindowMessage(owner, message, id, static_cast<std::intptr_t>(pointerMessage));
   }
-  static void OnActivate(GtkStatusIcon*, gpointer self) { static_cast<Native*>(self)->Report(wm::leftButtonUp); }
-  static void OnPopupMenu(GtkStatusIcon*, guint, guint, gpointer self) {
-    static_cast<Native*>(self)->Report(wm::rightButtonUp);
+  // The icon's own "activate" and "popup-menu" come on the press; the notifications of
+  // the Windows icon come on the release (and on the left button's double-click).
+  static gboolean OnButtonPress(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
+    if (event->button == 1 && event->type == GDK_2BUTTON_PRESS) {
+      static_cast<Native*>(self)->Report(wm::leftButtonDoubleClick);
+    }
+    return event->button == 1 || event->button == 3;
+  }
+  static gboolean OnButtonRelease(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
+    if (event->button == 1) static_cast<Native*>(self)->Report(wm::leftButtonUp);
+    if (event->button == 3) static_cast<Native*>(self)->Report(wm::rightButtonUp);
+    return event->button == 1 || event->button == 3;
   }
 };
 
@@ -55,8 +64,8 @@ bool TrayIcon::Add(WindowHandle owner, unsigned id, unsigned callbackMessage, Ic
                                 : gtk_status_icon_new_from_icon_name("application-x-executable");
   gtk_status_icon_set_tooltip_text(native.icon, tip.c_str());
   gtk_status_icon_set_title(native.icon, tip.c_str());
-  g_signal_connect(native.icon, "activate", G_CALLBACK(Native::OnActivate), &native);
-  g_signal_connect(native.icon, "popup-menu", G_CALLBACK(Native::OnPopupMenu), &native);
+  g_signal_connect(native.icon, "button-press-event", G_CALLBACK(Native::OnButtonPress), &native);
+  g_signal_connect(native.icon, "button-release-event", G_CALLBACK(Native::OnButtonRelease), &native);
   gtk_status_icon_set_visible(native.icon, TRUE);
   // A tray that runs takes the icon after a round trip or two: wait for it (a moment at
   // most), so that whoever asks next learns whether the icon shows.

@@ -3,6 +3,9 @@
 // command line.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "game/caption_buttons.h"
 #include "game/confirmation.h"
 #include "game/game_commands.h"
@@ -107,9 +110,40 @@ TEST(ButtonFrames, NormalDownAndHoverOneUnderTheOther) {
   picture.height = 24;
   picture.interval = 2;
   const auto frames = game::ButtonFrames(picture);
-  EXPECT_EQ(frames[0], (platform::Rect{32, 40, 62, 64}));
-  EXPECT_EQ(frames[1], (platform::Rect{32, 66, 62, 90}));
-  EXPECT_EQ(frames[2], (platform::Rect{32, 92, 62, 116}));
+  ASSERT_TRUE(frames);
+  EXPECT_EQ((*frames)[0], (platform::Rect{32, 40, 62, 64}));
+  EXPECT_EQ((*frames)[1], (platform::Rect{32, 66, 62, 90}));
+  EXPECT_EQ((*frames)[2], (platform::Rect{32, 92, 62, 116}));
+}
+
+TEST(ButtonFrames, FramesBeyondTheRangeOfIntMakeThePictureUnusable) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    const char* name;
+    configuration::GamePicItem picture;  // x, y, width, height, interval
+    std::optional<platform::Rect> hover;  // the third frame, when the picture is usable
+  };
+  const Case cases[] = {
+      {"the hover frame ends exactly at the top of the range",
+       {0, kMax - 76, 30, 24, 2, 0}, platform::Rect{0, kMax - 24, 30, kMax}},
+      {"one pixel more and it reaches beyond", {0, kMax - 75, 30, 24, 2, 0}, std::nullopt},
+      {"the normal frame itself reaches beyond", {0, kMax - 10, 30, 24, 0, 0}, std::nullopt},
+      {"an interval at the top of the range", {0, 0, 30, 24, kMax, 0}, std::nullopt},
+      {"a height at the top of the range", {0, 0, 30, kMax, 0, 0}, std::nullopt},
+      {"a width reaching beyond from the right", {kMax, 0, 1, 24, 0, 0}, std::nullopt},
+      {"negative steps reaching below the range", {0, kMin + 10, 30, -24, -2, 0}, std::nullopt},
+      {"the bottom of the range is inside it", {kMin, kMin, 30, 24, 0, 0},
+       platform::Rect{kMin, kMin + 48, kMin + 30, kMin + 72}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const auto frames = game::ButtonFrames(test.picture);
+    ASSERT_EQ(frames.has_value(), test.hover.has_value());
+    if (frames) {
+      EXPECT_EQ((*frames)[2], *test.hover);
+    }
+  }
 }
 
 TEST(SettingsMenuEntries, InFileOrderWithTheVersionAfterTheVersionTitle) {

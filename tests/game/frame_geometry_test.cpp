@@ -2,6 +2,9 @@
 // shapes, what painting draws where, and the places of the browser and caption buttons.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "game/frame_geometry.h"
 #include "platform/messages.h"
 
@@ -142,6 +145,57 @@ TEST(CaptionButtonRect, CountedFromTheRightEdgeOrTheRightStrip) {
   }
 }
 
+// Configured numbers anywhere in the range of int: a place that reaches beyond it is none.
+TEST(ConfiguredPlaces, BeyondTheRangeOfIntThereIsNone) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const Rect work{40, 30, 1040, 730};
+  auto buttonAt = [](int x, int y) {
+    configuration::GameButtonItem button;
+    button.x = x;
+    button.y = y;
+    return button;
+  };
+  configuration::GamePicItem picture;
+  picture.width = 30;
+  picture.height = 24;
+  struct Case {
+    const char* name;
+    std::optional<Rect> place;
+    std::optional<Rect> expected;
+  };
+  const Case cases[] = {
+      {"button: x at the top of the range",
+       game::CaptionButtonRect(buttonAt(kMax, 5), picture, Pieces(), {1000, 600}, true), std::nullopt},
+      {"button: x at the bottom of the range, maximised",
+       game::CaptionButtonRect(buttonAt(kMin, 5), picture, Pieces(), {1000, 600}, true),
+       Rect{kMin + 1000, 5, kMin + 1030, 29}},
+      {"button: the right strip taken off below the range",
+       game::CaptionButtonRect(buttonAt(kMin, 5), picture, Pieces(), {0, 600}, false), std::nullopt},
+      {"button: y at the top of the range",
+       game::CaptionButtonRect(buttonAt(-28, kMax), picture, Pieces(), {1000, 600}, true), std::nullopt},
+      {"button: ending exactly at the top of the range",
+       game::CaptionButtonRect(buttonAt(kMax - 1030, kMax - 24), picture, Pieces(), {1000, 600}, true),
+       Rect{kMax - 30, kMax - 24, kMax, kMax}},
+      {"created: x from the work area's right beyond the range",
+       game::ProvisionalButtonRect(buttonAt(kMax - 1040, 0), picture, work), std::nullopt},
+      {"created: y from the work area's top beyond the range",
+       game::ProvisionalButtonRect(buttonAt(0, kMax - 30), picture, work), std::nullopt},
+      {"created: inside the range", game::ProvisionalButtonRect(buttonAt(-28, 5), picture, work),
+       Rect{1012, 35, 1042, 59}},
+      {"logo: beyond the range", game::LogoRect(kMax, 0, {54, 30}), std::nullopt},
+      {"logo: below the range", game::LogoRect(0, kMin, {54, -30}), std::nullopt},
+      {"logo: inside", game::LogoRect(8, 2, {54, 30}), Rect{8, 2, 62, 32}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(test.place, test.expected);
+  }
+  // The caption text needs only its left and top: the rest stops at the ends of the range.
+  EXPECT_EQ(game::CaptionTextRect(kMax, kMin, kMax, kMin), (Rect{kMax, kMin, kMax, kMin}));
+  EXPECT_EQ(game::CaptionTextRect(50, 8, 200, 20), (Rect{50, 8, 250, 28}));
+}
+
 TEST(PieceSizes, NumbersThatNameNoRecordGiveEmptyPieces) {
   std::vector<configuration::GamePicItem> pictures(2);
   pictures[0].width = 6;
@@ -158,6 +212,42 @@ TEST(PieceSizes, NumbersThatNameNoRecordGiveEmptyPieces) {
   }
   EXPECT_EQ(pieces[Piece::bottom].width, 64);
   EXPECT_EQ(pieces[Piece::bottomRight].height, 34);
+}
+
+// A picture no piece could be cut from (a side below zero or beyond the largest picture's)
+// is an empty piece, and the frame's sums with the window's size stay in range.
+TEST(PieceSizes, SidesNoPictureCanHaveGiveEmptyPieces) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    const char* name;
+    std::int32_t width;
+    std::int32_t height;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"the largest side a picture may have", 16384, 16384, true},
+      {"zero stays a size", 0, 27, true},
+      {"one beyond the largest side", 16385, 27, false},
+      {"width at the top of the range", kMax, 27, false},
+      {"height at the top of the range", 6, kMax, false},
+      {"negative", -1, 27, false},
+      {"bottom of the range", kMin, kMin, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<configuration::GamePicItem> pictures(1);
+    pictures[0].width = test.width;
+    pictures[0].height = test.height;
+    const FramePieces pieces = game::PieceSizes({1, 1, 1, 1, 1, 1, 1, 1}, pictures);
+    EXPECT_EQ(pieces[Piece::right].width, test.kept ? test.width : 0);
+    EXPECT_EQ(pieces.CaptionHeight(), test.kept ? test.height : 0);
+    for (const bool maximized : {false, true}) {
+      (void)game::FrameDrawings(pieces, {1000, 600}, maximized);
+      (void)game::BrowserRect(pieces, {1000, 600}, maximized);
+      (void)game::FrameHitTest(pieces, {100, 50, 1100, 650}, {600, 350}, false, false);
+    }
+  }
 }
 
 }  // namespace

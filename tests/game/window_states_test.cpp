@@ -1,6 +1,8 @@
 // Sizes and places of the game window's states, and dragging by the caption strip.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/caption_drag.h"
 #include "game/window_sizes.h"
 #include "platform/messages.h"
@@ -13,6 +15,8 @@ using platform::Size;
 namespace mk = platform::mk;
 
 TEST(FirstRestoreRect, CentredOnTheWorkAreaSize) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
   struct Case {
     const char* name;
     Rect work;
@@ -27,6 +31,9 @@ TEST(FirstRestoreRect, CentredOnTheWorkAreaSize) {
       {"work area with an offset origin", {40, 30, 1000, 700}, 800, 600, {80, 35, 880, 635}},
       {"wider than the work area starts at 0 and stays wider", {0, 0, 900, 700}, 1000, 600, {0, 50, 1000, 650}},
       {"taller too", {0, 0, 900, 500}, 1000, 640, {0, 0, 1000, 640}},
+      // Sizes anywhere in the range of int: worked out without overflow.
+      {"the largest sizes", {0, 0, 1000, 700}, kMax, kMax, {0, 0, kMax, kMax}},
+      {"the smallest sizes", {0, 0, 1000, 700}, kMin, kMin, {1073742324, 1073742174, -1073741324, -1073741474}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

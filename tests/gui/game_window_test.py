@@ -230,6 +230,15 @@ class GameWindow(unittest.TestCase):
         self.assertIsNotNone(box, "the confirmation")
         return box
 
+    def set_work_area(self, area):
+        """Publishes another work area for this case (as a desktop without panels would);
+        the class's own comes back after it."""
+        def publish(values):
+            self.display.run("xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                             ", ".join(str(v) for v in values))
+        publish(area)
+        self.addCleanup(publish, WORKAREA)
+
     def backdrop_iconified(self):
         return "iconify %d" % self.window in read(self.backdrop_log)
 
@@ -393,6 +402,36 @@ class GameWindow(unittest.TestCase):
         self.message_box().press("确定")
         self.assertEqual(process.wait(timeout=WAIT), 0)
 
+    def test_full_screen_on_a_desktop_without_panels(self):
+        # The work area is the whole screen: entering and leaving full screen from the
+        # maximised state changes no window size, yet the page must give the caption strip
+        # and the buttons back, and take them again.
+        self.set_work_area((0, 0) + SCREEN)
+        process = self.start()
+        whole = (0, 0) + SCREEN
+        self.wait_geometry(whole, "the window over the whole screen")
+        strip = style_pixel(8 + 32, 17)
+        close_picture = style_pixel(10, 56)
+
+        def caption_shown():
+            screen = self.shot("game-no-panels")
+            return close_to(screen.pixel(200, 17), strip, 30) and \
+                close_to(screen.pixel(SCREEN[0] - 32 + 10, 5 + 16), close_picture, 40) and \
+                close_to(screen.pixel(2, CAPTION + 3), PAGE_RGB)
+
+        def page_over_caption():
+            screen = self.shot("game-no-panels-full-screen")
+            return close_to(screen.pixel(200, 17), PAGE_RGB) and close_to(screen.pixel(SCREEN[0] - 20, 10), PAGE_RGB)
+
+        wait_until(caption_shown, WAIT, "the caption strip and its buttons")
+        for round_trip in range(2):
+            self.key("F11")
+            wait_until(page_over_caption, WAIT, "the page over the whole screen (%d)" % round_trip)
+            self.key("F11")
+            wait_until(caption_shown, WAIT, "the caption strip and its buttons back (%d)" % round_trip)
+        self.assertEqual(self.geometry(), whole)
+        self.assertIsNone(process.poll())
+
     def test_a_missing_logo_ends_set_up_with_its_message(self):
         GameWindow.count += 1
         self.title = "game-test-%d" % GameWindow.count
@@ -459,15 +498,27 @@ class GameWindow(unittest.TestCase):
         icon = wait_until(lambda: self.display.find_windows("^%s$" % TIP), WAIT, "the tray icon with its tip")[0]
         ix, iy, iw, ih = self.display.geometry(icon)
         self.shot("game-in-tray")
-        # A click on the icon brings the window back; the icon stays.
-        self.click(ix + iw // 2, iy + ih // 2)
+        # Pressing the left button on the icon does nothing; its release brings the window
+        # back, and the icon stays.
+        self.display.xdotool("mousemove", ix + iw // 2, iy + ih // 2)
+        time.sleep(0.1)
+        self.display.xdotool("mousedown", 1)
+        time.sleep(1.5)
+        self.assertIsNone(self.find_window(), "shown on the press")
+        self.display.xdotool("mouseup", 1)
         wait_until(lambda: self.find_window(), WAIT, "the window shown again")
         self.assertTrue(self.display.find_windows("^%s$" % TIP))
-        # Hidden again; the icon's menu offers the exit entry, which asks the confirmation;
-        # Cancel leaves the window hidden with its icon, which still brings it back.
+        # Hidden again; the icon's menu comes on the right button's release and offers the
+        # exit entry, which asks the confirmation; Cancel leaves the window hidden with its
+        # icon, which still brings it back.
         self.key("F12")
         wait_until(lambda: self.find_window() is None, WAIT, "the window hidden again")
-        self.click(ix + iw // 2, iy + ih // 2, button=3)
+        self.display.xdotool("mousemove", ix + iw // 2, iy + ih // 2)
+        time.sleep(0.1)
+        self.display.xdotool("mousedown", 3)
+        time.sleep(1.5)
+        self.assertEqual(menu_items(process.pid), [], "the menu on the press")
+        self.display.xdotool("mouseup", 3)
         entries = wait_until(lambda: menu_items(process.pid), WAIT, "the icon's menu")
         self.assertEqual([n.name for n in entries], [EXIT_ENTRY])
         entries[0].queryAction().doAction(0)

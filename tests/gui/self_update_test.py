@@ -55,6 +55,20 @@ def processes_of(executable):
     return pids
 
 
+def processes_in(directory):
+    """Pids of the processes whose program file is (or was, before a rename or removal)
+    in `directory`."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.path.dirname(os.readlink("/proc/%s/exe" % entry)) == directory:
+                    pids.append(int(entry))
+            except OSError:
+                pass
+    return pids
+
+
 def has_update_worker(pid):
     try:
         tasks = os.listdir("/proc/%d/task" % pid)
@@ -281,6 +295,48 @@ class SelfUpdate(unittest.TestCase):
         elsewhere = os.path.join(self.root, "elsewhere")
         os.makedirs(elsewhere)
         self.check_updated(self.start(cwd=elsewhere), new, elsewhere)
+
+    def test_restart_while_an_update_waits_starts_the_new_version(self):
+        # The game page asks the client to restart (page command 2) when the test lets it.
+        game = "http://127.0.0.1:%d/game.html" % self.server.port
+        self.server.routes["/start.html"] = Route((
+            '<!DOCTYPE html><html><body><a id="s" href="%s%s">start</a><script>'
+            'window.addEventListener("load", function(){document.getElementById("s").click();});'
+            '</script></body></html>' % (HEADER, game)).encode())
+        self.server.routes["/game.html"] = Route(
+            b'<!DOCTYPE html><html><body>game<script>'
+            b'fetch("/restart-now").then(function(){ window.external.JsCallClient("2", ""); });'
+            b'</script></body></html>')
+        restart = threading.Event()
+        self.server.routes["/restart-now"] = Route(b"go", held=restart)
+        self.addCleanup(lambda: [os.kill(pid, signal.SIGKILL) for pid in processes_in(self.program_dir)])
+        old = self.product(page="/start.html")
+        self.install(old)
+        new = self.new_version()
+        self.publish(new)
+        release = threading.Event()
+        self.server.routes["/update/version.txt"] = Route(b"1.30", held=release)
+        process = self.start()
+        wait_until(lambda: "/restart-now" in self.server.paths(), WAIT, "the game page")
+        # Only the first game page restarts: a copy's page would wait for ever.
+        self.server.routes["/restart-now"] = Route(silent=True)
+        release.set()
+        # The update is fetched and verified, then waits for the game window to end.
+        self.wait_worker_done(process)
+        self.assertIsNone(process.poll(), "the game must go on")
+        self.assertEqual(read(self.exe), old)
+        # The restart ends the window; the swap starts the new version, and no copy of the
+        # old one runs.
+        restart.set()
+        self.assertEqual(process.wait(timeout=WAIT), 0)
+        wait_until(lambda: "/update/version-new.txt" in self.server.paths(), WAIT, "the new version's start")
+        self.assertEqual(read(self.exe), new)
+        wait_until(lambda: os.listdir(self.program_dir) == ["launcher"], WAIT,
+                   "the swap's files cleared up (%s)" % os.listdir(self.program_dir))
+        running = processes_in(self.program_dir)
+        self.assertEqual(running, processes_of(self.exe))
+        self.assertEqual(len(running), 1)
+        self.assertEqual(self.server.paths().count("/update/version.txt"), 1, "the old version started again")
 
     def test_swap_waits_while_the_game_window_is_open(self):
         game = "http://127.0.0.1:%d/game.html" % self.server.port

@@ -80,10 +80,15 @@ class WineGameWindow(unittest.TestCase):
 
     def setUp(self):
         self.work = tempfile.TemporaryDirectory(prefix="game-wine-")
+        self.program = None
+        self.backdrop = None
+
+    def start(self, work_area=WORKAREA):
+        """The backdrop publishing `work_area`, and the program on the test's product."""
         self.backdrop_log = os.path.join(self.work.name, "backdrop.log")
         self.backdrop = subprocess.Popen(
             [sys.executable, os.path.join(HERE, "..", "launcher", "x_backdrop.py"), "%02x%02x%02x" % BACKDROP_RGB,
-             self.backdrop_log, ",".join(str(v) for v in WORKAREA)], env=self.display.environment())
+             self.backdrop_log, ",".join(str(v) for v in work_area)], env=self.display.environment())
         wait_until(lambda: os.path.exists(self.backdrop_log) and "ready" in read(self.backdrop_log), WAIT,
                    "the backdrop")
         self.env = self.display.environment(LAUNCHER_WINEPREFIX=ARGS.wine_prefix, WINEDEBUG="-all")
@@ -99,14 +104,16 @@ class WineGameWindow(unittest.TestCase):
                                         stdout=self.log, stderr=self.log)
 
     def tearDown(self):
-        if self.program.poll() is None:
-            self.program.kill()
-            self.program.wait()
-        self.log.close()
+        if self.program is not None:
+            if self.program.poll() is None:
+                self.program.kill()
+                self.program.wait()
+            self.log.close()
         subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=dict(os.environ, WINEPREFIX=ARGS.wine_prefix),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.backdrop.terminate()
-        self.backdrop.wait()
+        if self.backdrop is not None:
+            self.backdrop.terminate()
+            self.backdrop.wait()
         self.work.cleanup()
 
     # Helpers.
@@ -189,6 +196,7 @@ class WineGameWindow(unittest.TestCase):
         return json.loads(found.stdout.decode("utf-8"))
 
     def test_the_game_window_under_wine(self):
+        self.start()
         self.window = wait_until(self.game_window, WAIT * 2, "the game window")
         self.wait_geometry(WORKAREA, "the window over the work area")
         left, top, width, _ = WORKAREA
@@ -301,7 +309,39 @@ class WineGameWindow(unittest.TestCase):
         self.assertEqual(self.boxreader("--press", "ok").returncode, 0)
         self.assertEqual(self.program.wait(WAIT), 0)
 
+    def test_full_screen_on_a_desktop_without_panels(self):
+        # The work area is the whole screen: full screen from the maximised state changes no
+        # window size, yet leaving it must give the caption strip and its buttons back.
+        whole = (0, 0) + SCREEN
+        self.start(whole)
+        self.window = wait_until(self.game_window, WAIT * 2, "the game window")
+        self.wait_geometry(whole, "the window over the whole screen")
+        strip = style_pixel(40, 17)
+        close_picture = style_pixel(10, 56)
+
+        def caption_shown():
+            screen = self.shot("wine-game-no-panels")
+            return close_to(screen.pixel(200, 17), strip, 30) and \
+                close_to(screen.pixel(SCREEN[0] - 32 + 10, 5 + 16), close_picture, 40)
+
+        def browser_over_caption():
+            screen = self.shot("wine-game-no-panels-full-screen")
+            return not close_to(screen.pixel(200, 17), strip, 30) and \
+                not close_to(screen.pixel(SCREEN[0] - 32 + 10, 5 + 16), close_picture, 40)
+
+        wait_until(caption_shown, WAIT, "the caption strip and its buttons", interval=0.5)
+        for round_trip in range(2):
+            self.key("F11")
+            wait_until(browser_over_caption, WAIT, "the browser over the whole screen (%d)" % round_trip,
+                       interval=0.5)
+            self.key("F11")
+            wait_until(caption_shown, WAIT, "the caption strip and its buttons back (%d)" % round_trip,
+                       interval=0.5)
+        self.assertEqual(self.geometry(), whole)
+        self.assertIsNone(self.program.poll())
+
     def test_clearing_the_browser_cache(self):
+        self.start()
         self.window = wait_until(self.game_window, WAIT * 2, "the game window")
         added = self.wine(ARGS.urlcache, "add", *CACHED)
         self.assertEqual(added.returncode, 0, added.stderr.decode("utf-8", "replace"))
