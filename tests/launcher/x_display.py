@@ -4,6 +4,7 @@ xdotool for the pointer and windows, ImageMagick's import for screenshots."""
 import ctypes
 import os
 import subprocess
+import tempfile
 import time
 
 SCREEN = (1280, 800)
@@ -108,9 +109,12 @@ class VirtualDisplay:
             # On a busy machine the compositing manager now and then fails to take the
             # display at its first start: it is started again when it has gone.
             xlib = _Xlib()
+            said = tempfile.TemporaryFile()  # what the manager says, for the failure message
             for attempt in range(3):
+                said.seek(0)
+                said.truncate()
                 manager = subprocess.Popen(["xcompmgr"], env=self.environment(), stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL)
+                                           stderr=said)
                 self.processes.append(manager)
                 try:
                     wait_until(lambda: xlib.compositor_running(self.name) or manager.poll() is not None, 30,
@@ -123,8 +127,11 @@ class VirtualDisplay:
                 if manager.poll() is None:
                     manager.terminate()
                     manager.wait()
+                time.sleep(1)
             else:
-                raise AssertionError("the compositing manager did not start")
+                said.seek(0)
+                raise AssertionError("the compositing manager did not start on %s (exit %s): %s" % (
+                    self.name, manager.returncode, said.read(2000).decode("utf-8", "replace").strip()))
 
     def stop(self):
         for process in reversed(self.processes):
