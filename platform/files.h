@@ -1,6 +1,7 @@
 #pragma once
 // The process's own file and the file system, with UTF-8 paths.
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +18,9 @@ std::string ExecutablePath();
 std::string CurrentDirectory();
 bool FileExists(const std::string& path);
 bool RemoveFile(const std::string& path);
+// Names of the regular files directly in `directory`, in no particular order; empty when it
+// cannot be read.
+std::vector<std::string> FileNamesIn(const std::string& directory);
 // Final component of a path, without directories.
 std::string FileNameOf(const std::string& path);
 

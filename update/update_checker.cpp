@@ -10,6 +10,7 @@
 #include "update/download_verifier.h"
 #include "update/file_downloader.h"
 #include "update/swap_gate.h"
+#include "update/update_leftovers.h"
 #include "update/update_result.h"
 #include "update/update_urls.h"
 #include "update/version_line.h"
@@ -40,6 +41,10 @@ void UpdateChecker::Post(unsigned code) {
 
 void UpdateChecker::Run() {
   const UpdateSettings& s = settings_;
+  // Downloads an earlier run left unfinished would otherwise stay for good: each run
+  // names its own with a new stamp.
+  RemoveUnfinishedDownloads(s.workDir, {FileNameOfPath(s.versionPath), FileNameOfPath(s.exePath),
+                                        FileNameOfPath(s.exePath + ".minisig")});
   const std::string stamp = StampText(platform::TickCount());
 
   // The version file.

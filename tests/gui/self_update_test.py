@@ -230,6 +230,21 @@ class SelfUpdate(unittest.TestCase):
                 self.publish(self.new_version(), version=version)
                 self.expect_refused(self.start(), old, exe_requested=False)
 
+    def test_downloads_an_earlier_run_left_unfinished_are_removed(self):
+        # A run ended in the middle of its downloads (the player closed the launcher): the
+        # next run's worker clears them away, and nothing else.
+        old = self.product()
+        self.install(old)
+        self.publish(self.new_version(), version=b"1.4\r\n")
+        for name in ("12345launcher", "-7version.txt", "99launcher.minisig", "notes12launcher.txt"):
+            with open(os.path.join(self.program_dir, name), "wb") as file:
+                file.write(b"partial")
+        process = self.start()
+        self.wait_worker_done(process)
+        self.assertEqual(sorted(os.listdir(self.program_dir)), ["launcher", "notes12launcher.txt"])
+        process.kill()
+        process.wait()
+
     def test_refused_updates_leave_the_client_as_it_was(self):
         old = self.product()
         new = self.new_version()

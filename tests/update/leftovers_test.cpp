@@ -1,0 +1,65 @@
+// What start-up and the update worker clear away: stamped downloads of earlier runs, and
+// nothing else that happens to look like one.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "update/update_leftovers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StampedDownloads, ATickStampAsWrittenThenTheFileName) {
+  const struct {
+    const char* name;
+    bool stamped;
+  } cases[] = {
+      {"12345Launcher.exe", true},
+      {"-7Launcher.exe", true},
+      {"0Launcher.exe", true},
+      {"2147483647Launcher.exe", true},
+      {"-2147483648Launcher.exe", true},
+      {"2147483648Launcher.exe", false},   // beyond 32 bits: no stamp of ours
+      {"-2147483649Launcher.exe", false},
+      {"007Launcher.exe", false},          // stamps have no leading zeros
+      {"-0Launcher.exe", false},
+      {"Launcher.exe", false},             // the program itself
+      {"-Launcher.exe", false},
+      {"12aLauncher.exe", false},
+      {"my12Launcher.exe", false},
+      {"12Launcher.exe.bak", false},
+      {"12launcher.exe", false},           // another file where names are case-sensitive
+  };
+  for (const auto& c : cases) EXPECT_EQ(update::IsStampedDownloadOf(c.name, "Launcher.exe"), c.stamped) << c.name;
+  EXPECT_FALSE(update::IsStampedDownloadOf("12345", ""));  // an address ending in "/" names no file
+}
+
+TEST(StampedDownloads, RemovedFromTheDirectoryWithNothingElse) {
+  const fs::path dir = fs::temp_directory_path() / ("leftovers-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "99version.txt");  // a directory, not a download
+  const std::vector<std::string> gone = {"123version.txt", "-5launcher", "77launcher.minisig"};
+  const std::vector<std::string> kept = {"launcher", "version.txt", "007launcher", "notes12launcher", "12other"};
+  for (const auto& names : {gone, kept}) {
+    for (const std::string& name : names) std::ofstream(dir / name) << "partial";
+  }
+
+  update::RemoveUnfinishedDownloads(dir.string(), {"version.txt", "launcher", "launcher.minisig"});
+
+  std::vector<std::string> left = platform::FileNamesIn(dir.string());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  EXPECT_TRUE(fs::is_directory(dir / "99version.txt"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
