@@ -207,6 +207,14 @@ class SelfUpdate(unittest.TestCase):
         self.server.routes["/update/version-new.txt"] = Route(b"1.30")
         return self.product(version_path="/update/version-new.txt", version="1.30")
 
+    def start_page_opens_the_game(self):
+        """A launcher page at /start.html that starts the game window on /game.html at once."""
+        game = "http://127.0.0.1:%d/game.html" % self.server.port
+        self.server.routes["/start.html"] = Route((
+            '<!DOCTYPE html><html><body><a id="s" href="%s%s">start</a><script>'
+            'window.addEventListener("load", function(){document.getElementById("s").click();});'
+            '</script></body></html>' % (HEADER, game)).encode())
+
     def wait_worker_done(self, process):
         # The launcher starts the worker before it opens its page.
         wait_until(lambda: {"/launcher.html", "/start.html"} & set(self.server.paths()), WAIT, "the launcher's page")
@@ -313,11 +321,7 @@ class SelfUpdate(unittest.TestCase):
 
     def test_restart_while_an_update_waits_starts_the_new_version(self):
         # The game page asks the client to restart (page command 2) when the test lets it.
-        game = "http://127.0.0.1:%d/game.html" % self.server.port
-        self.server.routes["/start.html"] = Route((
-            '<!DOCTYPE html><html><body><a id="s" href="%s%s">start</a><script>'
-            'window.addEventListener("load", function(){document.getElementById("s").click();});'
-            '</script></body></html>' % (HEADER, game)).encode())
+        self.start_page_opens_the_game()
         self.server.routes["/game.html"] = Route(
             b'<!DOCTYPE html><html><body>game<script>'
             b'fetch("/restart-now").then(function(){ window.external.JsCallClient("2", ""); });'
@@ -354,11 +358,7 @@ class SelfUpdate(unittest.TestCase):
         self.assertEqual(self.server.paths().count("/update/version.txt"), 1, "the old version started again")
 
     def test_swap_waits_while_the_game_window_is_open(self):
-        game = "http://127.0.0.1:%d/game.html" % self.server.port
-        self.server.routes["/start.html"] = Route((
-            '<!DOCTYPE html><html><body><a id="s" href="%s%s">start</a><script>'
-            'window.addEventListener("load", function(){document.getElementById("s").click();});'
-            '</script></body></html>' % (HEADER, game)).encode())
+        self.start_page_opens_the_game()
         self.server.routes["/game.html"] = Route(b"<!DOCTYPE html><html><body>game</body></html>")
         old = self.product(page="/start.html")
         self.install(old)
