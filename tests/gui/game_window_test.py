@@ -42,6 +42,9 @@ MIN_SIZE = (700, 500)
 RESTORED = ((WORKAREA[2] - MIN_SIZE[0]) // 2, (WORKAREA[3] - MIN_SIZE[1]) // 2) + MIN_SIZE
 STYLE = os.path.join(HERE, "..", "..", "demo", "config", "style.png")
 CLOSE_MSG = "确定要退出吗？"
+# The cache confirmation's caption and text: the demo's values, which the test product keeps.
+CLEAR_TITLE = "清除缓存"
+CLEAR_MSG = "清除浏览器缓存可以解决游戏更新后画面异常、加载失败等问题。确定要清除吗？"
 INITNAME = "测试游戏"
 TIP = "测试游戏（单击显示）"
 EXIT_ENTRY = "退出测试"
@@ -378,6 +381,20 @@ class GameWindow(unittest.TestCase):
         self.wait_geometry((0, 0) + SCREEN, "full screen from the menu")
         self.key("F11")
         self.wait_geometry(WORKAREA, "maximised after the menu's full screen")
+
+        # The menu's restart and cache entries ask first, as their keys do; Cancel keeps all.
+        from atspi_dialog import find_message_box
+        for entry, caption, text in (("重启客户端(F5)", INITNAME, CLOSE_MSG), ("清除缓存(F7)", CLEAR_TITLE, CLEAR_MSG)):
+            self.click(*self.caption_button(-152))
+            found = wait_until(lambda: [n for n in menu_items(process.pid) if n.name == entry], WAIT, "the menu")
+            found[0].queryAction().doAction(0)
+            box = find_message_box(process.pid, caption, WAIT)
+            self.assertIsNotNone(box, "the confirmation of " + entry)
+            self.assertEqual(box.text(), text)
+            box.press("取消")
+            time.sleep(1)
+            self.assertIsNone(process.poll(), "Cancel ended the program")
+            self.assertEqual(self.geometry(), WORKAREA)
 
         self.key("F10")
         time.sleep(2)
