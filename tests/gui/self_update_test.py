@@ -215,6 +215,17 @@ class SelfUpdate(unittest.TestCase):
             'window.addEventListener("load", function(){document.getElementById("s").click();});'
             '</script></body></html>' % (HEADER, game)).encode())
 
+    def held_update_from_the_start_page(self):
+        """The client installed with /start.html as its launcher page and a newer version
+        published, whose version file is held until the answered event is set."""
+        old = self.product(page="/start.html")
+        self.install(old)
+        new = self.new_version()
+        self.publish(new)
+        release = threading.Event()
+        self.server.routes["/update/version.txt"] = Route(b"1.30", held=release)
+        return old, new, release
+
     def wait_worker_done(self, process):
         # The launcher starts the worker before it opens its page.
         wait_until(lambda: {"/launcher.html", "/start.html"} & set(self.server.paths()), WAIT, "the launcher's page")
@@ -329,12 +340,7 @@ class SelfUpdate(unittest.TestCase):
         restart = threading.Event()
         self.server.routes["/restart-now"] = Route(b"go", held=restart)
         self.addCleanup(lambda: [os.kill(pid, signal.SIGKILL) for pid in processes_in(self.program_dir)])
-        old = self.product(page="/start.html")
-        self.install(old)
-        new = self.new_version()
-        self.publish(new)
-        release = threading.Event()
-        self.server.routes["/update/version.txt"] = Route(b"1.30", held=release)
+        old, new, release = self.held_update_from_the_start_page()
         process = self.start()
         wait_until(lambda: "/restart-now" in self.server.paths(), WAIT, "the game page")
         # Only the first game page restarts: a copy's page would wait for ever.
@@ -360,12 +366,7 @@ class SelfUpdate(unittest.TestCase):
     def test_swap_waits_while_the_game_window_is_open(self):
         self.start_page_opens_the_game()
         self.server.routes["/game.html"] = Route(b"<!DOCTYPE html><html><body>game</body></html>")
-        old = self.product(page="/start.html")
-        self.install(old)
-        new = self.new_version()
-        self.publish(new)
-        release = threading.Event()
-        self.server.routes["/update/version.txt"] = Route(b"1.30", held=release)
+        old, new, release = self.held_update_from_the_start_page()
         process = self.start(accessible=True)
         wait_until(lambda: "/game.html" in self.server.paths(), WAIT, "the game window's page")
         release.set()
