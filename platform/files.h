@@ -23,5 +23,12 @@ bool RemoveFile(const std::string& path);
 std::vector<std::string> FileNamesIn(const std::string& directory);
 // Final component of a path, without directories.
 std::string FileNameOf(const std::string& path);
+// Creates `path` and any missing parents; true when the directory exists afterwards.
+bool MakeDirectories(const std::string& path);
+// Renames `from` to `to`, replacing `to` when it exists.
+bool RenameReplacing(const std::string& from, const std::string& to);
+// The user's directory for programs' state: $XDG_STATE_HOME, else ~/.local/state (Linux);
+// %LOCALAPPDATA% (Windows). Empty when none can be found.
+std::string UserStateDirectory();
 
 }  // namespace platform

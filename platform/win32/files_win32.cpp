@@ -48,4 +48,29 @@ std::vector<std::string> FileNamesIn(const std::string& directory) {
   return names;
 }
 
+bool MakeDirectories(const std::string& path) {
+  if (path.empty()) return false;
+  const std::wstring wide = win32::Widen(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const std::size_t slash = path.find_last_of("\\/");
+  // Stop at a drive root ("C:") and at the server part of a network path.
+  if (slash != std::string::npos && slash > 2) MakeDirectories(path.substr(0, slash));
+  return CreateDirectoryW(wide.c_str(), nullptr) != 0 || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool RenameReplacing(const std::string& from, const std::string& to) {
+  return MoveFileExW(win32::Widen(from).c_str(), win32::Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+std::string UserStateDirectory() {
+  const DWORD needed = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
+  if (needed == 0) return {};
+  std::wstring value(needed, L'\0');
+  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), needed);
+  if (length == 0 || length >= needed) return {};
+  value.resize(length);
+  return win32::Narrow(value);
+}
+
 }  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// The product's log: one line per event (local time, what, why), so an operator can learn
+// why a start, a page or an update failed on a player's machine. Linux:
+// $XDG_STATE_HOME/<name>/launcher.log (default ~/.local/state); Windows:
+// %LOCALAPPDATA%\<name>\launcher.log; <name> is the executable's name without extension.
+// At most 1 MiB; when a line would pass that, the file becomes "launcher.log.1" (one
+// previous file kept) and a new one starts. Never write a secret or the MAC into it.
+// Safe to call from any thread; a log that cannot be written is silently skipped.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+constexpr std::uint64_t kProductLogLimit = 1024 * 1024;
+
+// Appends "YYYY-MM-DD HH:MM:SS what: why" (or "... what" when `why` is empty).
+void LogEvent(std::string_view what, std::string_view why = {});
+
+// The log file of the running program; empty when no state directory is known.
+std::string ProductLogPath();
+
+// The same for a program named `programName`, under `stateBase` (tools and tests).
+std::string ProductLogPathFor(const std::string& stateBase, const std::string& programName);
+
+// The text of one log line (without the line end): control characters in `what` and
+// `why` become blanks, so a page's or server's text cannot forge a second line.
+std::string LogLine(std::string_view timestamp, std::string_view what, std::string_view why);
+
+}  // namespace platform
