@@ -244,7 +244,8 @@ class SelfUpdate(unittest.TestCase):
     def expect_refused(self, process, old, exe_requested, logged=None):
         self.wait_worker_done(process)
         if logged is not None:
-            self.assertIn(logged, self.product_log())
+            log = self.product_log()
+            self.assertTrue(any(line.startswith(logged) for line in log), (logged, log))
         self.assertIsNone(process.poll(), "the running client must go on")
         self.assertEqual(read(self.exe), old, "the client's file changed")
         self.assertEqual(os.listdir(self.program_dir), ["launcher"], "something was left behind")

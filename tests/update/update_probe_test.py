@@ -233,6 +233,10 @@ class Installation:
     def program_files(self):
         return sorted(os.listdir(self.program_dir))
 
+    def logged(self, start):
+        """True when a line of the product's log (without its time) begins with `start`."""
+        return any(line.startswith(start) for line in self.product_log())
+
     def product_log(self):
         try:
             with open(os.path.join(self.state, "launcher.log"), encoding="utf-8", errors="replace") as file:
@@ -307,7 +311,7 @@ class SelfUpdate(unittest.TestCase):
         install.start()
         install.wait_line("posted %d" % code)
         if logged is not None:
-            wait_until(lambda: logged in install.product_log(), WAIT, "%r in %r" % (logged, install.product_log()))
+            wait_until(lambda: install.logged(logged), WAIT, "%r in %r" % (logged, install.product_log()))
         self.assertEqual(read(install.exe), self.old, "the running client's file changed")
         self.assertEqual(install.program_files(),
                          sorted([os.path.basename(install.exe), "update-probe.log", "update-probe.txt"]))
@@ -413,7 +417,8 @@ class SelfUpdate(unittest.TestCase):
         log = install.product_log()
         self.assertIn("update 1.30 skipped: refused before (the file is version 1.4, not the offered 1.30); "
                       "waiting for the version file to offer another release", log)
-        self.assertIn("update 1.31 refused: the file is version 1.4, not the offered 1.31", log)
+        self.assertTrue(install.logged("update 1.31 refused: the file is version 1.4, not the offered 1.31 (%d bytes, "
+                                       "SHA-256 %s)" % (len(older), hashlib.sha256(older).hexdigest())), log)
         self.assertEqual(read(install.exe), self.old)
 
     def test_endless_version_file_is_cut_off(self):
