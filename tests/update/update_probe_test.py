@@ -67,8 +67,13 @@ def marked(build, mark, version=None):
 def wine_state_base():
     prefix = os.environ.get("LAUNCHER_WINEPREFIX") or os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "wineprefix")
-    found = glob.glob(os.path.join(prefix, "drive_c", "users", "*", "AppData", "Local"))
-    found = [path for path in found if os.path.basename(os.path.dirname(os.path.dirname(path))) != "Public"]
+    pattern = os.path.join(prefix, "drive_c", "users", "*", "AppData", "Local")
+    if not glob.glob(pattern):
+        # The prefix is made by its first program: make it now.
+        subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "wine-prefix"),
+                        prefix], check=True, stdin=subprocess.DEVNULL)
+    found = [path for path in glob.glob(pattern)
+             if os.path.basename(os.path.dirname(os.path.dirname(path))) != "Public"]
     if not found:
         sys.exit("no AppData\\Local in the Wine prefix " + prefix)
     return found[0]
