@@ -428,7 +428,10 @@ class SelfUpdate(unittest.TestCase):
 
     def test_endless_version_file_is_cut_off(self):
         size = 200 * 1024 * 1024
-        for announced in (True, False):
+        # Under Wine, closing a request whose answer announced its length reads the rest of
+        # the body (to reuse the connection), whatever the program did: the announced case
+        # is shown on Linux; both builds refuse it before reading it.
+        for announced in (True, False) if PLATFORM == "gtk" else (False,):
             with self.subTest(announced=announced):
                 self.publish()
                 route = Route(generated=size, announce_generated=announced)
