@@ -113,9 +113,17 @@ void UpdateChecker::Run() {
 
   // The swap ends the process, now or when the game window ends.
   platform::LogEvent(update + " accepted", "installing it in place of version " + s.localVersion);
-  if (SwapNowOrAfterGame(download) == SwapRequestResult::failed) {
-    platform::LogEvent(update + " not installed", "the swap script could not be written or started");
-    Post(kSwapScriptFailed);
+  switch (SwapNowOrAfterGame(download)) {
+    case SwapRequestResult::failed:
+      platform::LogEvent(update + " not installed", "the swap script could not be written or started");
+      Post(kSwapScriptFailed);
+      break;
+    case SwapRequestResult::deferred:
+      platform::LogEvent(update + " waiting", "it is installed when the game window closes");
+      break;
+    case SwapRequestResult::superseded:
+      platform::LogEvent(update + " not installed", "the program was restarted; the new copy checks again");
+      break;
   }
 }
 
