@@ -15,10 +15,10 @@ ConfigPackage::OpenResult ConfigPackage::OpenFile(const std::string& path) {
     case Status::cannotMapView: return OpenResult::cannotMapView;
   }
   // Headers that cannot be read, or that point outside the file, mean no package.
-  const std::optional<std::size_t> imageEnd = FindImageEnd(file_.data(), file_.size());
-  if (!imageEnd || *imageEnd >= file_.size()) return OpenResult::noPackage;
-  packageOffset_ = *imageEnd;
-  if (!zip_.Open(file_.data() + packageOffset_, file_.size() - packageOffset_)) {
+  const std::optional<PackageBounds> bounds = FindPackageBounds(file_.data(), file_.size());
+  if (!bounds || bounds->begin >= bounds->end) return OpenResult::noPackage;
+  packageOffset_ = bounds->begin;
+  if (!zip_.Open(file_.data() + bounds->begin, bounds->end - bounds->begin)) {
     return OpenResult::notZip;
   }
   return OpenResult::ok;

@@ -16,6 +16,15 @@ bool ReadLe(const std::uint8_t* file, std::size_t size, std::uint64_t offset, T&
   return true;
 }
 
+// File offset of a PE file's optional header; nothing when the headers cannot be read.
+std::optional<std::uint64_t> PeOptionalHeader(const std::uint8_t* file, std::size_t size) {
+  std::uint32_t peOffset = 0;
+  if (!ReadLe(file, size, 0x3C, peOffset)) return std::nullopt;
+  std::uint32_t signature = 0;
+  if (!ReadLe(file, size, peOffset, signature) || signature != 0x00004550) return std::nullopt;
+  return std::uint64_t{peOffset} + 24;
+}
+
 std::optional<std::size_t> PeImageEnd(const std::uint8_t* file, std::size_t size) {
   std::uint32_t peOffset = 0;
   if (!ReadLe(file, size, 0x3C, peOffset)) return std::nullopt;
@@ -92,6 +101,50 @@ std::optional<std::size_t> ElfImageEnd(const std::uint8_t* file, std::size_t siz
 }
 
 }  // namespace
+
+std::optional<CertificateTable> FindCertificateTable(const std::uint8_t* file, std::size_t size) {
+  if (file == nullptr || size < 2 || file[0] != 'M' || file[1] != 'Z') return std::nullopt;
+  const std::optional<std::uint64_t> optionalHeader = PeOptionalHeader(file, size);
+  if (!optionalHeader) return std::nullopt;
+  std::uint16_t optionalHeaderSize = 0;
+  std::uint16_t magic = 0;
+  if (!ReadLe(file, size, *optionalHeader - 4, optionalHeaderSize) ||
+      !ReadLe(file, size, *optionalHeader, magic)) {
+    return std::nullopt;
+  }
+  // The data directories follow the fixed part of the optional header: 96 bytes in PE32,
+  // 112 in PE32+; the count of directories comes just before them.
+  const std::uint64_t directories = magic == 0x20B ? 112 : magic == 0x10B ? 96 : 0;
+  if (directories == 0) return std::nullopt;
+  constexpr std::uint32_t kSecurityDirectory = 4;
+  const std::uint64_t entry = directories + kSecurityDirectory * 8;
+  std::uint32_t count = 0;
+  if (!ReadLe(file, size, *optionalHeader + directories - 4, count) || count <= kSecurityDirectory ||
+      entry + 8 > optionalHeaderSize) {
+    return std::nullopt;
+  }
+  CertificateTable table;
+  if (!ReadLe(file, size, *optionalHeader + entry, table.offset) ||
+      !ReadLe(file, size, *optionalHeader + entry + 4, table.size)) {
+    return std::nullopt;
+  }
+  if (table.offset == 0 && table.size == 0) return std::nullopt;
+  return table;
+}
+
+std::optional<PackageBounds> FindPackageBounds(const std::uint8_t* file, std::size_t size) {
+  const std::optional<std::size_t> imageEnd = FindImageEnd(file, size);
+  if (!imageEnd) return std::nullopt;
+  PackageBounds bounds{*imageEnd, size};
+  if (const std::optional<CertificateTable> table = FindCertificateTable(file, size)) {
+    // The signature's table is addressed by file offset and lies after everything it
+    // signs. One that overlaps the image or runs past the file is damage.
+    const std::uint64_t tableEnd = std::uint64_t{table->offset} + table->size;
+    if (table->offset < *imageEnd || tableEnd > size) return std::nullopt;
+    bounds.end = table->offset;
+  }
+  return bounds;
+}
 
 std::optional<std::size_t> FindImageEnd(const std::uint8_t* file, std::size_t size) {
   if (file == nullptr) return std::nullopt;

@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view signatureText = newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
   const auto key = update::minisign::ParsePublicKey(keyText);
   const auto signature = update::minisign::ParseSignature(signatureText);
-  if (key && signature && update::minisign::Verify(*key, *signature, "a message nobody signed")) __builtin_trap();
+  if (key && signature &&
+      update::minisign::Verify(*key, *signature, "a message nobody signed") == update::minisign::Verdict::accepted) {
+    __builtin_trap();
+  }
   return 0;
 }

@@ -8,9 +8,15 @@ namespace platform {
 // certificate. An unsigned program accepts no update.
 bool RunningProgramIsSigned();
 
-// True when `path` carries a valid embedded code signature (WinVerifyTrust, Authenticode
-// policy, no user interface) and its signer certificate is, byte for byte, the running
+enum class SignerCheck {
+  sameSigner,   // valid, and signed with the running program's certificate
+  notValid,     // no embedded signature, or WinVerifyTrust does not accept it
+  otherSigner,  // valid, but signed with another certificate
+};
+
+// Whether `path` carries a valid embedded code signature (WinVerifyTrust, Authenticode
+// policy, no user interface) whose signer certificate is, byte for byte, the running
 // executable's signer certificate.
-bool SignedBySameSignerAsRunningProgram(const std::string& path);
+SignerCheck CheckSignerAgainstRunningProgram(const std::string& path);
 
 }  // namespace platform

@@ -1,9 +1,12 @@
+#include <sodium.h>
+
 #include <cstdio>
 #include <optional>
 
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "update/download_verifier.h"
+#include "update/download_limits.h"
 #include "update/file_downloader.h"
 #include "update/minisign.h"
 #include "update/update_urls.h"
@@ -11,47 +14,61 @@
 namespace update {
 namespace {
 
-// The whole file, or nothing when it cannot be read or is longer than `limit`.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
+// The whole of a small file, or nothing when it cannot be read or is longer than `limit`.
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
   std::FILE* file = platform::OpenFile(path, "rb");
   if (file == nullptr) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    const std::size_t read = std::fread(buffer, 1, sizeof(buffer), file);
-    bytes.append(buffer, read);
-    if (bytes.size() > limit) ok = false;
-    if (read < sizeof(buffer) || !ok) break;
-  }
-  if (std::ferror(file)) ok = false;
+  std::string bytes(limit + 1, '\0');
+  const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+  const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (!ok) return std::nullopt;
+  if (failed || read > limit) return std::nullopt;
+  bytes.resize(read);
   return bytes;
 }
 
-constexpr std::size_t kMaxExecutableBytes = std::size_t{1} << 30;
+// The file's BLAKE2b-512 hash, read in pieces: the executable is never held whole.
+std::optional<minisign::Hash> HashOfFile(const std::string& path) {
+  if (sodium_init() < 0) return std::nullopt;
+  std::FILE* file = platform::OpenFile(path, "rb");
+  if (file == nullptr) return std::nullopt;
+  crypto_generichash_state state;
+  minisign::Hash hash{};
+  crypto_generichash_init(&state, nullptr, 0, hash.size());
+  unsigned char buffer[65536];
+  std::size_t read = 0;
+  while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0) crypto_generichash_update(&state, buffer, read);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  crypto_generichash_final(&state, hash.data(), hash.size());
+  return hash;
+}
 
 }  // namespace
 
-bool DownloadVerifier::CanAcceptAny() const { return minisign::ParsePublicKey(settings_.updateKey).has_value(); }
+std::string DownloadVerifier::WhyNoneCanBeAccepted() const {
+  return minisign::ParsePublicKey(settings_.updateKey) ? std::string() : "no usable update key (updateKey) is configured";
+}
 
-bool DownloadVerifier::Accepts(const std::string& path) const {
+std::string DownloadVerifier::SignatureProblem(const std::string& path) const {
   const std::optional<minisign::PublicKey> key = minisign::ParsePublicKey(settings_.updateKey);
-  if (!key) return false;
+  if (!key) return "no usable update key (updateKey) is configured";
 
   const std::string signaturePath = TemporaryName(settings_.workDir, stamp_, settings_.exePath + ".minisig");
   FileDownloader download(BuildUrl(settings_.server, settings_.port, settings_.exePath + ".minisig"),
-                          signaturePath);
-  if (!download.Download()) return false;
-  const std::optional<std::string> signatureText = ReadWholeFile(signaturePath, minisign::kMaxSignatureFileBytes);
+                          signaturePath, kSignatureLimits);
+  if (!download.Download()) return "its signature file could not be fetched: " + download.Failure();
+  const std::optional<std::string> signatureText = ReadSmallFile(signaturePath, minisign::kMaxSignatureFileBytes);
   platform::RemoveFile(signaturePath);
-  if (!signatureText) return false;
-  const std::optional<minisign::Signature> signature = minisign::ParseSignature(*signatureText);
-  if (!signature) return false;
+  const std::optional<minisign::Signature> signature =
+      signatureText ? minisign::ParseSignature(*signatureText) : std::nullopt;
+  if (!signature) return "its signature file is not a minisign signature";
 
-  const std::optional<std::string> executable = ReadWholeFile(path, kMaxExecutableBytes);
-  return executable && minisign::Verify(*key, *signature, *executable);
+  const std::optional<minisign::Hash> hash = HashOfFile(path);
+  if (!hash) return "the downloaded file cannot be read";
+  const minisign::Verdict verdict = minisign::VerifyHash(*key, *signature, *hash);
+  return verdict == minisign::Verdict::accepted ? std::string() : std::string(minisign::Describe(verdict));
 }
 
 }  // namespace update

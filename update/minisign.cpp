@@ -80,25 +80,42 @@ std::optional<Signature> ParseSignature(std::string_view text) {
   return signature;
 }
 
-bool Verify(const PublicKey& key, const Signature& signature, std::string_view message) {
-  if (sodium_init() < 0) return false;
-  if (signature.keyId != key.keyId) return false;
-
-  const auto* data = reinterpret_cast<const unsigned char*>(message.data());
-  unsigned long long size = message.size();
-  std::array<unsigned char, crypto_generichash_BYTES_MAX> hash{};
-  if (signature.prehashed) {
-    if (crypto_generichash(hash.data(), hash.size(), data, size, nullptr, 0) != 0) return false;
-    data = hash.data();
-    size = hash.size();
+Verdict VerifyHash(const PublicKey& key, const Signature& signature, const Hash& fileHash) {
+  if (!signature.prehashed) return Verdict::legacyAlgorithm;
+  if (sodium_init() < 0) return Verdict::badSignature;
+  if (signature.keyId != key.keyId) return Verdict::otherKey;
+  if (crypto_sign_verify_detached(signature.signature.data(), fileHash.data(), fileHash.size(), key.key.data()) !=
+      0) {
+    return Verdict::badSignature;
   }
-  if (crypto_sign_verify_detached(signature.signature.data(), data, size, key.key.data()) != 0) return false;
-
   // The trusted comment is bound to this signature by the global signature.
   std::vector<unsigned char> global(signature.signature.begin(), signature.signature.end());
   global.insert(global.end(), signature.trustedComment.begin(), signature.trustedComment.end());
-  return crypto_sign_verify_detached(signature.globalSignature.data(), global.data(), global.size(),
-                                     key.key.data()) == 0;
+  if (crypto_sign_verify_detached(signature.globalSignature.data(), global.data(), global.size(),
+                                  key.key.data()) != 0) {
+    return Verdict::badTrustedComment;
+  }
+  return Verdict::accepted;
+}
+
+Verdict Verify(const PublicKey& key, const Signature& signature, std::string_view message) {
+  if (sodium_init() < 0) return Verdict::badSignature;
+  Hash hash{};
+  crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(message.data()),
+                     message.size(), nullptr, 0);
+  return VerifyHash(key, signature, hash);
+}
+
+std::string_view Describe(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::accepted: return "signature accepted";
+    case Verdict::legacyAlgorithm:
+      return "legacy minisign signature (Ed); sign with the default prehashed mode";
+    case Verdict::otherKey: return "signature made with another key";
+    case Verdict::badSignature: return "the signature does not match the file";
+    case Verdict::badTrustedComment: return "the signature's trusted comment was altered";
+  }
+  return "signature not accepted";
 }
 
 }  // namespace update::minisign

@@ -7,6 +7,9 @@
 //   untrusted comment: <text>
 //   base64 of "Ed" or "ED", the 8-byte key id and the 64-byte signature of the file
 //     ("Ed": of the file itself; "ED": of its 64-byte BLAKE2b hash)
+// Only "ED" (the minisign tool's default) is accepted. The two letters are not covered by
+// any signature: a prehashed signature relabelled "Ed" would vouch for the 64 bytes of
+// the hash themselves, served as "the file".
 //   trusted comment: <text>
 //   base64 of the 64-byte global signature of (file signature + trusted comment text)
 #include <array>
@@ -43,8 +46,24 @@ std::optional<PublicKey> ParsePublicKey(std::string_view base64);
 // text is not in the format above.
 std::optional<Signature> ParseSignature(std::string_view text);
 
-// True when the signature was made by `key` over `message`, and the trusted comment by
-// the same key. Needs libsodium initialised (it initialises itself on first use here).
-bool Verify(const PublicKey& key, const Signature& signature, std::string_view message);
+using Hash = std::array<std::uint8_t, 64>;  // BLAKE2b-512
+
+enum class Verdict {
+  accepted,
+  legacyAlgorithm,   // "Ed": never accepted, see above
+  otherKey,          // made with a key of another key id
+  badSignature,      // not made by the key over this file
+  badTrustedComment  // the trusted comment was not signed by the key with this signature
+};
+
+// Accepted when the signature is prehashed, was made by `key` over the file whose
+// BLAKE2b-512 hash is `fileHash`, and the trusted comment by the same key.
+Verdict VerifyHash(const PublicKey& key, const Signature& signature, const Hash& fileHash);
+
+// The same for a file held in memory (hashed here).
+Verdict Verify(const PublicKey& key, const Signature& signature, std::string_view message);
+
+// The verdict in words for the product's log ("signature made with another key", ...).
+std::string_view Describe(Verdict verdict);
 
 }  // namespace update::minisign

@@ -4,6 +4,8 @@
 // verifies it (see download_verifier.h) and hands it to the swap (see swap_gate.h), which
 // ends the process. Every other outcome is posted to the notify window as a message whose
 // number is the result code (update_result.h), with this object as wParam and 0 as lParam.
+// Every outcome is also written to the product's log with its reason. A refused release
+// is remembered (refused_release.h) and not fetched again while the version file offers it.
 //
 // Use (the launcher's companion window, during its initialisation):
 //   const auto& g = LauncherApp::Get().GetConfig().Global();

@@ -9,7 +9,7 @@ namespace update {
 struct UpdateSettings {
   std::string versionPath;   // server path of the version file (versionUrl)
   std::string exePath;       // server path of the new executable (exeUrl)
-  std::string server;        // host name, or an address beginning with "http://"
+  std::string server;        // host name, or an address beginning with "http://" or "https://"
   std::string localVersion;  // the running version (version)
   std::int32_t port = 80;
   // Where the downloads go and the swap happens: the executable's own directory.

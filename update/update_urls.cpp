@@ -5,25 +5,29 @@
 namespace update {
 namespace {
 
-bool StartsWithHttp(std::string_view text) {
-  constexpr std::string_view kPrefix = "http://";
-  if (text.size() < kPrefix.size()) return false;
-  for (std::size_t i = 0; i < kPrefix.size(); ++i) {
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
     char c = text[i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kPrefix[i]) return false;
+    if (c != prefix[i]) return false;
   }
   return true;
 }
+
+constexpr std::int32_t kHttpPort = 80;
+constexpr std::int32_t kHttpsPort = 443;
 
 }  // namespace
 
 std::string BuildUrl(std::string_view server, std::int32_t port, std::string_view path) {
   if (server.empty()) return {};
-  std::string url = StartsWithHttp(server) ? std::string() : std::string("http://");
+  const bool https = StartsWith(server, "https://");
+  std::string url = https || StartsWith(server, "http://") ? std::string() : std::string("http://");
   url.append(server);
   url += ':';
-  url += std::to_string(port);
+  // The port left at its default means https's own.
+  url += std::to_string(https && port == kHttpPort ? kHttpsPort : port);
   url.append(path);
   return url;
 }

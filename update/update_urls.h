@@ -6,8 +6,9 @@
 
 namespace update {
 
-// "http://" + server + ":" + port + path; a server that already begins with "http://"
-// (in any case) is not given the prefix again. Empty when the server is empty.
+// "http://" + server + ":" + port + path; a server that already begins with "http://" or
+// "https://" (in any case) is not given the prefix again. For an https server, a port
+// left at its default 80 means 443. Empty when the server is empty.
 std::string BuildUrl(std::string_view server, std::int32_t port, std::string_view path);
 
 // What follows the last "/" or "\" of a server path; the whole path without either.

@@ -1,8 +1,21 @@
 #include "platform/posix/curl_get.h"
 
+#include <cctype>
 #include <mutex>
 
 namespace platform::posix {
+namespace {
+
+bool IsHttps(const std::string& url) {
+  constexpr std::string_view kPrefix = "https://";
+  if (url.size() < kPrefix.size()) return false;
+  for (std::size_t i = 0; i < kPrefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != kPrefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 CURL* NewCurlHandle() {
   static std::once_flag initialised;
@@ -20,7 +33,8 @@ curl_slist* SetUpGet(CURL* curl, const std::string& url, const std::string& user
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // What began over TLS stays on TLS: a redirect to plain http would undo its checks.
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(url) ? "https" : "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   return headers;
 }

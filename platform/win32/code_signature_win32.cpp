@@ -89,11 +89,11 @@ Certificate VerifiedSignerCertificate(const std::wstring& path) {
 
 bool RunningProgramIsSigned() { return !EmbeddedSignerCertificate(win32::Widen(ExecutablePath())).empty(); }
 
-bool SignedBySameSignerAsRunningProgram(const std::string& path) {
-  const Certificate ours = EmbeddedSignerCertificate(win32::Widen(ExecutablePath()));
-  if (ours.empty()) return false;
+SignerCheck CheckSignerAgainstRunningProgram(const std::string& path) {
   const Certificate theirs = VerifiedSignerCertificate(win32::Widen(path));
-  return !theirs.empty() && theirs == ours;
+  if (theirs.empty()) return SignerCheck::notValid;
+  const Certificate ours = EmbeddedSignerCertificate(win32::Widen(ExecutablePath()));
+  return !ours.empty() && theirs == ours ? SignerCheck::sameSigner : SignerCheck::otherSigner;
 }
 
 }  // namespace platform

@@ -22,45 +22,77 @@ std::int64_t AnnouncedLength(HINTERNET request) {
   return length;
 }
 
+// Why a request could not be sent, from WinINet's error.
+HttpDownloadResult SendFailure(DWORD error) {
+  switch (error) {
+    case ERROR_INTERNET_INVALID_CA:
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
+    case ERROR_INTERNET_SEC_CERT_ERRORS:
+    case ERROR_INTERNET_SEC_INVALID_CERT:
+    case ERROR_INTERNET_SEC_CERT_REVOKED:
+    case ERROR_INTERNET_SEC_CERT_REV_FAILED:
+    case ERROR_INTERNET_SEC_CERT_NO_REV: return HttpDownloadResult::untrustedCertificate;
+    case ERROR_INTERNET_TIMEOUT: return HttpDownloadResult::timedOut;
+    default: return HttpDownloadResult::connectionFailed;
+  }
+}
+
 }  // namespace
 
-HttpDownloadResult HttpDownloadToFile(const std::string& url, const std::string& localPath,
-                                      const std::string& userAgent) {
-  // Always from the server, never from the cache; bytes as they are.
+HttpDownloadOutcome HttpDownloadToFile(const std::string& url, const std::string& localPath,
+                                       const std::string& userAgent, const HttpDownloadLimits& limits) {
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limits.deadlineSeconds) * 1000;
+  // Always from the server, never from the cache; bytes as they are. An https address
+  // gets INTERNET_FLAG_SECURE and WinINet's own certificate checks.
   win32::GetRequest get;
   if (!win32::SendGetRequest(url, userAgent,
                              INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_TRANSFER_BINARY,
                              kConnectSeconds * 1000, kStallSeconds * 1000, get)) {
-    return HttpDownloadResult::connectionFailed;
+    return {SendFailure(GetLastError()), 0};
   }
   const DWORD status = win32::ResponseStatus(get.request.Get());
-  if (status == 0) return HttpDownloadResult::statusUnreadable;
-  std::FILE* file = OpenFile(localPath, "wb");
-  if (file == nullptr) return HttpDownloadResult::cannotCreateFile;
-  if (status < 200 || status > 299) {
-    std::fclose(file);
-    return HttpDownloadResult::badStatus;
-  }
-
+  if (status == 0) return {HttpDownloadResult::statusUnreadable, 0};
+  const int shownStatus = static_cast<int>(status);
+  if (status < 200 || status > 299) return {HttpDownloadResult::badStatus, shownStatus};
   const std::int64_t announced = AnnouncedLength(get.request.Get());
-  std::int64_t received = 0;
+  if (announced > 0 && static_cast<std::uint64_t>(announced) > limits.maxBytes) {
+    return {HttpDownloadResult::tooLarge, shownStatus};
+  }
+  std::FILE* file = OpenFile(localPath, "wb");
+  if (file == nullptr) return {HttpDownloadResult::cannotCreateFile, shownStatus};
+
+  std::uint64_t received = 0;
   char buffer[1023];
+  HttpDownloadResult result = HttpDownloadResult::ok;
   for (;;) {
+    // A read waits at most the stall time, so the deadline is noticed soon after it passes.
+    if (GetTickCount64() > deadline) {
+      result = HttpDownloadResult::timedOut;
+      break;
+    }
     DWORD read = 0;
     if (!InternetReadFile(get.request.Get(), buffer, sizeof(buffer), &read)) {
-      std::fclose(file);
-      return HttpDownloadResult::connectionFailed;
+      result = GetLastError() == ERROR_INTERNET_TIMEOUT ? HttpDownloadResult::timedOut
+                                                        : HttpDownloadResult::connectionFailed;
+      break;
     }
     if (read == 0) break;
-    if (std::fwrite(buffer, 1, read, file) != read) {
-      std::fclose(file);
-      return HttpDownloadResult::writeFailed;
+    if (read > limits.maxBytes - received) {
+      result = HttpDownloadResult::tooLarge;
+      break;
     }
     received += read;
+    if (std::fwrite(buffer, 1, read, file) != read) {
+      result = HttpDownloadResult::writeFailed;
+      break;
+    }
   }
-  if (std::fclose(file) != 0) return HttpDownloadResult::writeFailed;
-  if (announced >= 0 && received < announced) return HttpDownloadResult::bodyTooShort;
-  return HttpDownloadResult::ok;
+  if (std::fclose(file) != 0 && result == HttpDownloadResult::ok) result = HttpDownloadResult::writeFailed;
+  if (result == HttpDownloadResult::ok && announced >= 0 && received < static_cast<std::uint64_t>(announced)) {
+    result = HttpDownloadResult::bodyTooShort;
+  }
+  return {result, shownStatus};
 }
 
 }  // namespace platform

@@ -163,6 +163,8 @@ class SelfUpdate(unittest.TestCase):
         self.program_dir = os.path.join(self.root, "program dir")
         os.makedirs(self.program_dir)
         self.exe = os.path.join(self.program_dir, "launcher")
+        # The product's state (its log, a refused release) stays with this test.
+        self.state = os.path.join(self.root, "state")
 
     def tearDown(self):
         for pid in processes_of(self.exe):
@@ -191,6 +193,7 @@ class SelfUpdate(unittest.TestCase):
         env = display.gui_environment() if accessible else dict(os.environ, NO_AT_BRIDGE="1")
         for name in ("http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"):
             env.pop(name, None)
+        env["XDG_STATE_HOME"] = self.state
         return subprocess.Popen([self.exe], cwd=cwd or self.program_dir, env=env, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -231,8 +234,18 @@ class SelfUpdate(unittest.TestCase):
         wait_until(lambda: {"/launcher.html", "/start.html"} & set(self.server.paths()), WAIT, "the launcher's page")
         wait_until(lambda: not has_update_worker(process.pid), WAIT, "the update worker's end")
 
-    def expect_refused(self, process, old, exe_requested):
+    def product_log(self):
+        try:
+            with open(os.path.join(self.state, "launcher", "launcher.log"), encoding="utf-8") as file:
+                return [line[20:] for line in file.read().splitlines()]  # without the time
+        except FileNotFoundError:
+            return []
+
+    def expect_refused(self, process, old, exe_requested, logged=None):
         self.wait_worker_done(process)
+        if logged is not None:
+            log = self.product_log()
+            self.assertTrue(any(line.startswith(logged) for line in log), (logged, log))
         self.assertIsNone(process.poll(), "the running client must go on")
         self.assertEqual(read(self.exe), old, "the client's file changed")
         self.assertEqual(os.listdir(self.program_dir), ["launcher"], "something was left behind")
@@ -269,24 +282,35 @@ class SelfUpdate(unittest.TestCase):
         new = self.new_version()
         tampered = bytearray(new)
         tampered[len(tampered) // 3] ^= 0x20
+        refused = "update 1.30 refused: "
         cases = [
-            ("no signature", dict(exe=new, signature=False), True, {}),
-            ("tampered file", dict(exe=bytes(tampered), signature=self.keys.sign(new, self.key)), True, {}),
-            ("another key", dict(exe=new, signature=self.keys.sign(new, self.other_key)), True, {}),
+            ("no signature", dict(exe=new, signature=False), True, {},
+             refused + "its signature file could not be fetched: the server answered status 404"),
+            ("tampered file", dict(exe=bytes(tampered), signature=self.keys.sign(new, self.key)), True, {},
+             refused + "the signature does not match the file"),
+            ("another key", dict(exe=new, signature=self.keys.sign(new, self.other_key)), True, {},
+             refused + "signature made with another key"),
             ("tampered trusted comment",
              dict(exe=new, signature=self.keys.sign(new, self.key).replace(b"timestamp:1", b"timestamp:9")), True,
-             {}),
-            ("truncated body", dict(exe=new, announced=len(new) + 4096), True, {}),
-            ("no key configured", dict(exe=new), False, {"updateKey": ""}),
+             {}, refused + "the signature's trusted comment was altered"),
+            ("legacy signature", dict(exe=new, signature=self.keys.sign(new, self.key, legacy=True)), True, {},
+             refused + "legacy minisign signature (Ed); sign with the default prehashed mode"),
+            # Properly signed, but the running version itself, offered as 1.30.
+            ("older release", dict(exe=old), True, {}, refused + "the file is version 1.4, not the offered 1.30"),
+            ("truncated body", dict(exe=new, announced=len(new) + 4096), True, {},
+             "update 1.30 not installed: download failed: the answer ended before its announced length"),
+            ("no key configured", dict(exe=new), False, {"updateKey": ""},
+             refused + "no usable update key (updateKey) is configured"),
         ]
-        for name, publish, exe_requested, values in cases:
+        for name, publish, exe_requested, values, logged in cases:
             with self.subTest(name):
+                shutil.rmtree(self.state, ignore_errors=True)
                 self.server.requests.clear()
                 self.server.routes = {k: v for k, v in self.server.routes.items() if not k.startswith("/update/")}
                 client = self.product(**values) if values else old
                 self.install(client)
                 self.publish(**publish)
-                self.expect_refused(self.start(), client, exe_requested)
+                self.expect_refused(self.start(), client, exe_requested, logged)
 
     def test_version_file_failures(self):
         old = self.product()
@@ -324,8 +348,9 @@ class SelfUpdate(unittest.TestCase):
 
     def test_update_when_started_from_another_directory(self):
         self.install(self.product(server="http://127.0.0.1"))
-        new = self.new_version()
-        self.publish(new, signature=self.keys.sign(new, self.key, legacy=True), version=b"2")
+        self.server.routes["/update/version-new.txt"] = Route(b"2")
+        new = self.product(version_path="/update/version-new.txt", version="2")
+        self.publish(new, version=b"2")
         elsewhere = os.path.join(self.root, "elsewhere")
         os.makedirs(elsewhere)
         self.check_updated(self.start(cwd=elsewhere), new, elsewhere)

@@ -253,6 +253,47 @@ TEST(Print, PackedFileAndDirectoryGiveTheSameJson) {
   EXPECT_LT(fromPackage.out.find("\"global\""), fromPackage.out.find("\"gameButtons\""));
 }
 
+// A signed product whose certificate table carries a second archive (bytes there are not
+// covered by the signature): --print reads the package the program reads, before the table.
+TEST(Print, ReadsThePackageBeforeTheSignature) {
+  TempDir temp;
+  const fs::path configDir = temp.path() / "config";
+  const fs::path hiddenDir = temp.path() / "hidden";
+  const fs::path executable = temp.path() / "Launcher.exe";
+  const fs::path hiddenProduct = temp.path() / "Hidden.exe";
+  WriteGoodProduct(configDir);
+  WriteGoodProduct(hiddenDir);
+  EditConfig(hiddenDir, "gameheader=client://loadgame|", "gameheader=client://hidden9.99|");
+  WriteFile(executable, MinimalPe(false));
+  WriteFile(hiddenProduct, MinimalPe(false));
+  ASSERT_EQ(RunPack({executable.string(), configDir.string()}).status, 0);
+  ASSERT_EQ(RunPack({hiddenProduct.string(), hiddenDir.string()}).status, 0);
+  const RunResult before = RunPack({"--print", executable.string()});
+  ASSERT_EQ(before.status, 0) << before.err;
+
+  Bytes signedFile = ReadFile(executable);
+  signedFile.resize((signedFile.size() + 7) / 8 * 8, 0);
+  const Bytes hidden = ReadFile(hiddenProduct);
+  Bytes table = {0, 0, 0, 0, 0x00, 0x02, 0x02, 0x00, 0x30, 0x03, 1, 2, 3};
+  table.insert(table.end(), hidden.begin() + static_cast<std::ptrdiff_t>(MinimalPe(false).size()), hidden.end());
+  table.resize((table.size() + 7) / 8 * 8, 0);
+  const std::uint32_t tableOffset = static_cast<std::uint32_t>(signedFile.size());
+  const std::uint32_t tableSize = static_cast<std::uint32_t>(table.size());
+  std::memcpy(&table[0], &tableSize, 4);
+  signedFile.insert(signedFile.end(), table.begin(), table.end());
+  const std::size_t entry = PeCertificateEntry(false);
+  std::memcpy(&signedFile[entry], &tableOffset, 4);
+  std::memcpy(&signedFile[entry + 4], &tableSize, 4);
+  WriteFile(executable, signedFile);
+
+  const RunResult after = RunPack({"--print", executable.string()});
+  ASSERT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(after.out, before.out);
+  EXPECT_EQ(after.out.find("9.99"), std::string::npos) << after.out;
+  const RunResult hiddenPrinted = RunPack({"--print", hiddenProduct.string()});
+  EXPECT_NE(hiddenPrinted.out.find("9.99"), std::string::npos) << hiddenPrinted.out;
+}
+
 struct CommandCase {
   const char* name;
   std::vector<std::string> args;  // "EXE", "DIR" and "TEXT" stand for files of the fixture

@@ -67,6 +67,60 @@ TEST(ConfigPackageOpen, FindsTheArchiveAfterTheImage) {
   }
 }
 
+// `file` with its security data directory naming a certificate table at `offset` of
+// `size` bytes (MinimalPe's PE32 headers: directories at optional header + 96).
+std::string WithCertificateTable(std::string file, std::uint32_t offset, std::uint32_t size) {
+  auto put = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  const std::size_t optionalHeader = 0x40 + 24;
+  put(optionalHeader + 92, 16);  // number of data directories
+  put(optionalHeader + 96 + 4 * 8, offset);
+  put(optionalHeader + 96 + 4 * 8 + 4, size);
+  return file;
+}
+
+// A signed file: `content` followed by a certificate table that holds `tableBytes`.
+std::string Signed(const std::string& content, const std::string& tableBytes) {
+  return WithCertificateTable(content, static_cast<std::uint32_t>(content.size()),
+                              static_cast<std::uint32_t>(tableBytes.size())) +
+         tableBytes;
+}
+
+TEST(ConfigPackageOpen, ASignedFilesPackageEndsWhereItsSignatureStarts) {
+  const std::string pe = MinimalPe();
+  const std::string zip = SampleZip();
+  // A second archive hidden in the signature: it is not signed, and it must not count.
+  const std::string hidden = ZipBuilder().Add("config/cg.txt", "[global]\nlinkCount=1\nserver=evil\n").Build();
+  const std::string signature = std::string(8, '\x01') + hidden + std::string(8, '\0');
+  const OpenCase cases[] = {
+      {"signed product", Signed(pe + zip, std::string(64, '\x01')), Result::ok},
+      {"signed product, archive hidden in the signature", Signed(pe + zip, signature), Result::ok},
+      {"signed executable without a package, archive in the signature", Signed(pe, signature),
+       Result::noPackage},
+      {"certificate table overlapping the image",
+       WithCertificateTable(pe + zip, static_cast<std::uint32_t>(pe.size() - 8), 16), Result::noPackage},
+      {"certificate table past the end of the file",
+       WithCertificateTable(pe + zip, static_cast<std::uint32_t>(pe.size() + zip.size() - 8), 64),
+       Result::noPackage},
+      {"empty directory entry", WithCertificateTable(pe + zip, 0, 0), Result::ok},
+  };
+  testing_support::TempDir dir;
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / "program";
+    testing_support::WriteFile(path, c.file);
+    ConfigPackage package;
+    ASSERT_EQ(package.OpenFile(path), c.expected);
+    if (c.expected == Result::ok) {
+      const auto entry = package.ReadEntry("config/cg.txt", kAnySize);
+      ASSERT_TRUE(entry.has_value());
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry->data()), entry->size()),
+                "[global]\nlinkCount=1\n");
+    }
+  }
+}
+
 TEST(ConfigPackageOpen, MissingFileHasNoMessageOthersHaveTheirs) {
   ConfigPackage package;
   EXPECT_EQ(package.OpenFile("/nonexistent/launcher"), Result::cannotOpenFile);

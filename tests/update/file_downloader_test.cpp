@@ -102,6 +102,62 @@ TEST_F(FileDownloaderTest, FailuresLeaveNoFileBehind) {
   }
 }
 
+TEST_F(FileDownloaderTest, BodiesLargerThanTheLimitAreRefused) {
+  const std::string big(70 * 1024, 'v');
+  LoopbackHttpServer server({
+      {"/announced", LoopbackHttpServer::Answer(200, big)},
+      // No length announced: the body runs until the connection closes.
+      {"/unannounced", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big},
+      {"/at-limit", LoopbackHttpServer::Answer(200, big.substr(0, 64 * 1024))},
+  });
+  for (const char* path : {"/announced", "/unannounced"}) {
+    update::FileDownloader download(Url(server, path), Target(), update::kVersionFileLimits);
+    EXPECT_FALSE(download.Download()) << path;
+    EXPECT_EQ(download.Failure(), "larger than 64 KiB") << path;
+    EXPECT_FALSE(fs::exists(Target())) << path;
+  }
+  update::FileDownloader atLimit(Url(server, "/at-limit"), Target(), update::kVersionFileLimits);
+  EXPECT_TRUE(atLimit.Download());
+  EXPECT_EQ(fs::file_size(Target()), 64u * 1024);
+}
+
+TEST_F(FileDownloaderTest, ADownloadNotCompleteByItsDeadlineFails) {
+  // A server that takes the connection and sends nothing: the stall timer alone would
+  // wait 30 s; the deadline ends it first.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t length = sizeof(address);
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/v.txt";
+  update::FileDownloader download(url, Target(), platform::HttpDownloadLimits{1024, 2});
+  EXPECT_FALSE(download.Download());
+  EXPECT_EQ(download.Failure(), "the server did not deliver it in time (2 s)");
+  EXPECT_FALSE(fs::exists(Target()));
+  ::close(listener);
+}
+
+TEST_F(FileDownloaderTest, FailuresAreNamedForTheLog) {
+  LoopbackHttpServer server({{"/missing", LoopbackHttpServer::Answer(404, "not here")},
+                             {"/short", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nten"}});
+  const struct {
+    std::string url;
+    const char* failure;
+  } cases[] = {
+      {Url(server, "/missing"), "the server answered status 404"},
+      {Url(server, "/short"), "the answer ended before its announced length"},
+      {"", "no update server is configured"},
+  };
+  for (const auto& c : cases) {
+    update::FileDownloader download(c.url, Target());
+    EXPECT_FALSE(download.Download());
+    EXPECT_EQ(download.Failure(), c.failure) << c.url;
+  }
+}
+
 TEST_F(FileDownloaderTest, AFileThatCannotBeCreatedFails) {
   LoopbackHttpServer server({{"/ok", LoopbackHttpServer::Answer(200, "body")}});
   update::FileDownloader download(Url(server, "/ok"), (dir_ / "no-such-dir" / "file").string());

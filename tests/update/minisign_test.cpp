@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 #include <string>
+#include <vector>
 
 #include "tests/update/minisign_signer.h"
 
@@ -12,11 +15,34 @@ namespace {
 using test_support::MinisignSigner;
 namespace minisign = update::minisign;
 
+using Verdict = minisign::Verdict;
+
 // Reads the key and the signature file and checks `message`.
-bool Accepts(const std::string& keyText, const std::string& signatureText, const std::string& message) {
+Verdict Check(const std::string& keyText, const std::string& signatureText, const std::string& message) {
   const auto key = minisign::ParsePublicKey(keyText);
   const auto signature = minisign::ParseSignature(signatureText);
-  return key && signature && minisign::Verify(*key, *signature, message);
+  if (!key || !signature) return Verdict::badSignature;
+  return minisign::Verify(*key, *signature, message);
+}
+
+bool Accepts(const std::string& keyText, const std::string& signatureText, const std::string& message) {
+  return Check(keyText, signatureText, message) == Verdict::accepted;
+}
+
+// "ED" relabelled "Ed" in a signature file's second line.
+std::string RelabelledLegacy(const std::string& signatureText) {
+  const std::size_t start = signatureText.find('\n') + 1;
+  const std::size_t end = signatureText.find('\n', start);
+  std::vector<unsigned char> bytes(2 + 8 + 64 + 1);
+  std::size_t length = 0;
+  const std::string line = signatureText.substr(start, end - start);
+  sodium_base642bin(bytes.data(), bytes.size(), line.data(), line.size(), nullptr, &length, nullptr,
+                    sodium_base64_VARIANT_ORIGINAL);
+  bytes[1] = 'd';
+  std::string text(sodium_base64_ENCODED_LEN(length, sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(text.data(), text.size(), bytes.data(), length, sodium_base64_VARIANT_ORIGINAL);
+  text.resize(text.find('\0'));
+  return signatureText.substr(0, start) + text + signatureText.substr(end);
 }
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -26,16 +52,31 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-TEST(Minisign, AcceptsBothFormsFromTheRightKey) {
+TEST(Minisign, AcceptsPrehashedSignaturesFromTheRightKey) {
   MinisignSigner signer;
   const std::string file = std::string("MZ\0\x01 new executable", 20);
-  for (bool prehashed : {false, true}) {
-    SCOPED_TRACE(prehashed ? "prehashed" : "legacy");
-    const std::string signature = signer.Sign(file, prehashed);
-    EXPECT_TRUE(Accepts(signer.PublicKeyBase64(), signature, file));
-    EXPECT_TRUE(Accepts("  " + signer.PublicKeyBase64() + "\r\n", ReplaceAll(signature, "\n", "\r\n"), file));
-    EXPECT_EQ(minisign::ParseSignature(signature)->prehashed, prehashed);
-  }
+  const std::string signature = signer.Sign(file, true);
+  EXPECT_TRUE(Accepts(signer.PublicKeyBase64(), signature, file));
+  EXPECT_TRUE(Accepts("  " + signer.PublicKeyBase64() + "\r\n", ReplaceAll(signature, "\n", "\r\n"), file));
+  EXPECT_TRUE(minisign::ParseSignature(signature)->prehashed);
+}
+
+TEST(Minisign, RefusesLegacySignaturesEvenWhenTheyHold) {
+  MinisignSigner signer;
+  const std::string file = "the new executable";
+  // Made by the key over the file itself: still refused.
+  const std::string legacy = signer.Sign(file, false);
+  EXPECT_FALSE(minisign::ParseSignature(legacy)->prehashed);
+  EXPECT_EQ(Check(signer.PublicKeyBase64(), legacy, file), Verdict::legacyAlgorithm);
+  // A prehashed signature relabelled: its global signature still holds, and the 64 bytes
+  // of the file's hash would pass a legacy check as "the file".
+  const std::string relabelled = RelabelledLegacy(signer.Sign(file, true));
+  std::string hash(crypto_generichash_BYTES_MAX, '\0');
+  crypto_generichash(reinterpret_cast<unsigned char*>(hash.data()), hash.size(),
+                     reinterpret_cast<const unsigned char*>(file.data()), file.size(), nullptr, 0);
+  EXPECT_EQ(Check(signer.PublicKeyBase64(), relabelled, hash), Verdict::legacyAlgorithm);
+  EXPECT_EQ(minisign::Describe(Verdict::legacyAlgorithm),
+            "legacy minisign signature (Ed); sign with the default prehashed mode");
 }
 
 TEST(Minisign, RefusesWhatWasNotSignedByTheKey) {
@@ -44,17 +85,25 @@ TEST(Minisign, RefusesWhatWasNotSignedByTheKey) {
   MinisignSigner impostor;  // another key under the signer's key id
   impostor.UseKeyIdOf(signer);
   const std::string file = "the new executable";
-  for (bool prehashed : {false, true}) {
-    SCOPED_TRACE(prehashed ? "prehashed" : "legacy");
-    const std::string signature = signer.Sign(file, prehashed);
-    EXPECT_FALSE(Accepts(signer.PublicKeyBase64(), signature, file + "!")) << "tampered file";
-    EXPECT_FALSE(Accepts(signer.PublicKeyBase64(), signature, file.substr(1))) << "truncated file";
-    EXPECT_FALSE(Accepts(stranger.PublicKeyBase64(), signature, file)) << "another key";
-    EXPECT_FALSE(Accepts(signer.PublicKeyBase64(), stranger.Sign(file, prehashed), file)) << "another signer";
-    EXPECT_FALSE(Accepts(signer.PublicKeyBase64(), impostor.Sign(file, prehashed), file)) << "same key id";
-    EXPECT_FALSE(Accepts(signer.PublicKeyBase64(), ReplaceAll(signature, "timestamp:1", "timestamp:2"), file))
-        << "tampered trusted comment";
-  }
+  const std::string signature = signer.Sign(file, true);
+  const std::string key = signer.PublicKeyBase64();
+  const struct {
+    const char* name;
+    std::string key;
+    std::string signature;
+    std::string file;
+    Verdict verdict;
+  } cases[] = {
+      {"tampered file", key, signature, file + "!", Verdict::badSignature},
+      {"truncated file", key, signature, file.substr(1), Verdict::badSignature},
+      {"another key", stranger.PublicKeyBase64(), signature, file, Verdict::otherKey},
+      {"another signer", key, stranger.Sign(file, true), file, Verdict::otherKey},
+      {"same key id", key, impostor.Sign(file, true), file, Verdict::badSignature},
+      {"tampered trusted comment", key, ReplaceAll(signature, "timestamp:1", "timestamp:2"), file,
+       Verdict::badTrustedComment},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Check(c.key, c.signature, c.file), c.verdict) << c.name;
+  EXPECT_EQ(Check(key, signature, file), Verdict::accepted);
 }
 
 TEST(Minisign, RefusesMalformedKeysAndSignatureFiles) {

@@ -10,9 +10,14 @@ Wine): executables signed with osslsigncode and certificates made here with open
 WinVerifyTrust accepts any well-formed signature, so the refusals of another certificate
 (with the same subject name) show the signer comparison at work. The program is installed
 in a directory whose name has a blank, and started from there or from another directory.
+Every release carries a configuration package naming its version, as packed products do;
+the product's log (launcher.log in its state directory) must name each refusal's reason.
 """
 import argparse
+import glob
+import hashlib
 import os
+import struct
 import shutil
 import subprocess
 import sys
@@ -23,9 +28,11 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 from x_display import wait_until  # noqa: E402
 from update_server import Route, UpdateServer, unused_port  # noqa: E402
+from raw_package import zip_bytes  # noqa: E402
 
 PLATFORM = PROBE = WINE_RUN = None
 WAIT = int(os.environ.get("UPDATE_TEST_WAIT", "150"))  # seconds before a wait gives up (a silent server takes its 30 s stall time)
@@ -45,9 +52,53 @@ def write(path, data):
         file.write(data if isinstance(data, bytes) else data.encode())
 
 
-def marked(build, mark):
-    """The program's bytes with a mark the probe reports at start."""
-    return read(build) + b"\n" + MARK_TAG + mark.encode() + b"\n"
+def package(version):
+    """A configuration package naming `version`."""
+    text = "[global]\r\nlinkCount=1\r\nversion=%s\r\n[link1]\r\ntype=4\r\n" % version
+    return zip_bytes({"config/cg.txt": text.encode()})
+
+
+def marked(build, mark, version=None):
+    """The program's bytes, packed as `version` (none: not packed), with a mark the probe
+    reports at start."""
+    return read(build) + (package(version) if version else b"") + b"\n" + MARK_TAG + mark.encode() + b"\n"
+
+
+def wine_state_base():
+    prefix = os.environ.get("LAUNCHER_WINEPREFIX") or os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "build", "wineprefix")
+    pattern = os.path.join(prefix, "drive_c", "users", "*", "AppData", "Local")
+    if not glob.glob(pattern):
+        # The prefix is made by its first program: make it now.
+        subprocess.run([os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "wine-prefix"),
+                        prefix], check=True, stdin=subprocess.DEVNULL)
+    found = [path for path in glob.glob(pattern)
+             if os.path.basename(os.path.dirname(os.path.dirname(path))) != "Public"]
+    if not found:
+        sys.exit("no AppData\\Local in the Wine prefix " + prefix)
+    return found[0]
+
+
+def hide_in_certificate_table(signed, hidden, inside_entry):
+    """`signed` (an Authenticode-signed PE file) with `hidden` added to its certificate
+    table, inside the entry (its length grown) or after it; the signature stays valid."""
+    data = bytearray(signed)
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    optional = pe + 24
+    magic = struct.unpack_from("<H", data, optional)[0]
+    entry = optional + (112 if magic == 0x20B else 96) + 4 * 8
+    offset, size = struct.unpack_from("<II", data, entry)
+    assert offset + size == len(data), "the certificate table ends the file"
+    length = struct.unpack_from("<I", data, offset)[0]
+    table = bytes(data[offset:offset + length])
+    if inside_entry:
+        table = table + hidden
+        table = struct.pack("<I", len(table)) + table[4:]
+    else:
+        table = table + b"\0" * (-len(table) % 8) + hidden
+    table += b"\0" * (-len(table) % 8)
+    struct.pack_into("<II", data, entry, offset, len(table))
+    return bytes(data[:offset]) + table
 
 
 class Signing:
@@ -120,6 +171,14 @@ class Installation:
         os.chmod(self.exe, 0o755)
         self.log = os.path.join(self.cwd, "update-probe.log")
         self.process = None
+        self.extra_env = {}
+        self.wrapper = []
+        if PLATFORM == "gtk":
+            self.state_base = os.path.join(root, "state")
+            self.state = os.path.join(self.state_base, "launcher")
+        else:
+            self.state = os.path.join(wine_state_base(), "Launcher")
+        shutil.rmtree(self.state, ignore_errors=True)
 
     def configure(self, http_server, **settings):
         values = {"server": "127.0.0.1", "port": http_server.port,
@@ -130,8 +189,10 @@ class Installation:
 
     def start(self):
         self.output = open(os.path.join(self.cwd, "..", "output-%d.txt" % time.monotonic_ns()), "wb")
-        command = [self.exe] if PLATFORM == "gtk" else [WINE_RUN, self.exe]
-        env = dict(os.environ, NO_AT_BRIDGE="1")
+        command = self.wrapper + ([self.exe] if PLATFORM == "gtk" else [WINE_RUN, self.exe])
+        env = dict(os.environ, NO_AT_BRIDGE="1", **self.extra_env)
+        if PLATFORM == "gtk":
+            env["XDG_STATE_HOME"] = self.state_base
         for name in ("http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"):
             env.pop(name, None)
         self.process = subprocess.Popen(command, cwd=self.cwd, env=env, stdin=subprocess.DEVNULL,
@@ -177,18 +238,31 @@ class Installation:
     def program_files(self):
         return sorted(os.listdir(self.program_dir))
 
+    def logged(self, start):
+        """True when a line of the product's log (without its time) begins with `start`."""
+        return any(line.startswith(start) for line in self.product_log())
+
+    def product_log(self):
+        try:
+            with open(os.path.join(self.state, "launcher.log"), encoding="utf-8", errors="replace") as file:
+                return [line[20:] for line in file.read().splitlines()]  # without the time
+        except FileNotFoundError:
+            return []
+
 
 class SelfUpdate(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.root = tempfile.mkdtemp(prefix="launcher-update-")
         cls.signing = Signing(os.path.join(cls.root, "keys"))
-        if PLATFORM == "gtk":
-            cls.old = marked(PROBE, "old")
-            cls.new = marked(PROBE, "new")
-        else:
-            cls.old = cls.signing.authenticode(marked(PROBE, "old"))
-            cls.new = cls.signing.authenticode(marked(PROBE, "new"))
+        cls.old = cls.release("old", "1.4")
+        cls.new = cls.release("new", "1.30")
+
+    @classmethod
+    def release(cls, mark, version, cert=None):
+        """The probe packed as `version` (None: not packed), signed on Windows."""
+        data = marked(PROBE, mark, version)
+        return data if PLATFORM == "gtk" else cls.signing.authenticode(data, cert)
 
     @classmethod
     def tearDownClass(cls):
@@ -234,12 +308,15 @@ class SelfUpdate(unittest.TestCase):
 
     # -- outcomes --
 
-    def expect_posted(self, code, server_setup=None, expect_exe_request=None, **settings):
-        """Runs the program until it posts `code`; the client and its directory stay as they were."""
+    def expect_posted(self, code, server_setup=None, expect_exe_request=None, logged=None, **settings):
+        """Runs the program until it posts `code`; the client and its directory stay as they
+        were; the product's log holds the line `logged` (without its time)."""
         install = self.install()
         install.configure(self.server, **dict(self.key_settings(), **settings))
         install.start()
         install.wait_line("posted %d" % code)
+        if logged is not None:
+            wait_until(lambda: install.logged(logged), WAIT, "%r in %r" % (logged, install.product_log()))
         self.assertEqual(read(install.exe), self.old, "the running client's file changed")
         self.assertEqual(install.program_files(),
                          sorted([os.path.basename(install.exe), "update-probe.log", "update-probe.txt"]))
@@ -270,32 +347,100 @@ class SelfUpdate(unittest.TestCase):
                 prepare()
                 self.expect_posted(10009, expect_exe_request=False, **settings)
 
-    def refused(self, **publish):
+    def refused(self, reason, **publish):
         self.publish(**publish)
-        self.expect_posted(10011)
+        return self.expect_posted(10011, logged="update 1.30 " + reason)
 
     def test_refused_downloads(self):
         tampered = bytearray(self.new)
         tampered[len(tampered) // 2] ^= 0x01
-        cases = [("truncated body", {"announced": len(self.new) + 1000}),
+        cases = [("truncated body", {"announced": len(self.new) + 1000},
+                  "not installed: download failed: the answer ended before its announced length"),
                  ("tampered file", {"exe": bytes(tampered),
-                                    "signature": self.signature_of(self.new) if PLATFORM == "gtk" else True})]
+                                    "signature": self.signature_of(self.new) if PLATFORM == "gtk" else True},
+                  "refused: " + ("the signature does not match the file" if PLATFORM == "gtk"
+                                 else "no valid code signature")),
+                 # Signed by the publisher, but not the offered release.
+                 ("older release", {"exe": self.release("older", "1.4")},
+                  "refused: the file is version 1.4, not the offered 1.30"),
+                 ("a release claiming another version", {"exe": self.release("later", "1.31")},
+                  "refused: the file is version 1.31, not the offered 1.30"),
+                 ("another program of the publisher", {"exe": self.release("other", None)},
+                  "refused: the file carries no readable configuration package of this program")]
         if PLATFORM == "gtk":
             cases += [
-                ("no signature", {"signature": False}),
-                ("another key", {"signature": self.signature_of(self.new, key=self.signing.other_key)}),
+                ("no signature", {"signature": False},
+                 "refused: its signature file could not be fetched: the server answered status 404"),
+                ("another key", {"signature": self.signature_of(self.new, key=self.signing.other_key)},
+                 "refused: signature made with another key"),
                 ("tampered trusted comment",
-                 {"signature": self.signature_of(self.new).replace(b"timestamp:1", b"timestamp:2")}),
+                 {"signature": self.signature_of(self.new).replace(b"timestamp:1", b"timestamp:2")},
+                 "refused: the signature's trusted comment was altered"),
+                ("legacy signature", {"signature": self.signature_of(self.new, legacy=True)},
+                 "refused: legacy minisign signature (Ed); sign with the default prehashed mode"),
             ]
         else:
+            older = self.release("older", "1.4")
             cases += [
-                ("unsigned", {"exe": marked(PROBE, "new")}),
+                ("unsigned", {"exe": marked(PROBE, "new", "1.30")}, "refused: no valid code signature"),
                 ("another certificate, same subject",
-                 {"exe": self.signing.authenticode(marked(PROBE, "new"), self.signing.other_cert)}),
+                 {"exe": self.release("new", "1.30", self.signing.other_cert)},
+                 "refused: signed with another certificate than the running program"),
+                # An older signed release with a package naming the offered version hidden in
+                # its signature block, where the signature does not reach.
+                ("archive hidden in the signature entry",
+                 {"exe": hide_in_certificate_table(older, package("1.30"), inside_entry=True)},
+                 "refused: its signature block holds more than the signature"),
+                ("archive after the signature entry",
+                 {"exe": hide_in_certificate_table(older, package("1.30"), inside_entry=False)},
+                 "refused: its signature block holds more than one signature"),
             ]
-        for name, publish in cases:
+        for name, publish, reason in cases:
             with self.subTest(name):
-                self.refused(**publish)
+                self.refused(reason, **publish)
+
+    def test_a_refused_release_is_not_fetched_again(self):
+        older = self.release("older", "1.4")
+        self.publish(exe=older)
+        install = self.expect_posted(10011, logged="update 1.30 refused: the file is version 1.4, not the offered 1.30")
+        with open(os.path.join(install.state, "refused-update.txt")) as file:
+            remembered = file.read()
+        self.assertIn("offered=1.30\nsize=%d\nsha256=%s\n" % (len(older), hashlib.sha256(older).hexdigest()),
+                      remembered)
+        exe_path = "/update/" + os.path.basename(install.exe)
+        for version, fetched in ((b"1.30\r\n", False), (b"1.31\r\n", True)):
+            with self.subTest(version=version):
+                self.server.requests.clear()
+                self.server.routes[VERSION_PATH] = Route(version)
+                os.remove(os.path.join(install.cwd, "end-launcher"))
+                posted = install.lines().count("posted 10011")
+                install.start()
+                wait_until(lambda: install.lines().count("posted 10011") == posted + 1, WAIT, "the second check")
+                self.assertEqual(exe_path in self.server.paths(), fetched, self.server.paths())
+                install.end()
+                self.assertEqual(install.wait_exit(), 0)
+        log = install.product_log()
+        self.assertIn("update 1.30 skipped: refused before (the file is version 1.4, not the offered 1.30); "
+                      "waiting for the version file to offer another release", log)
+        self.assertTrue(install.logged("update 1.31 refused: the file is version 1.4, not the offered 1.31 (%d bytes, "
+                                       "SHA-256 %s)" % (len(older), hashlib.sha256(older).hexdigest())), log)
+        self.assertEqual(read(install.exe), self.old)
+
+    def test_endless_version_file_is_cut_off(self):
+        size = 200 * 1024 * 1024
+        # Under Wine, closing a request whose answer announced its length reads the rest of
+        # the body (to reuse the connection), whatever the program did: the announced case
+        # is shown on Linux; both builds refuse it before reading it.
+        for announced in (True, False) if PLATFORM == "gtk" else (False,):
+            with self.subTest(announced=announced):
+                self.publish()
+                route = Route(generated=size, announce_generated=announced)
+                self.server.routes[VERSION_PATH] = route
+                self.expect_posted(10009, expect_exe_request=False,
+                                   logged="update check failed: version file not fetched: larger than 64 KiB")
+                # The program stopped reading: what it took is bounded by the limit and the
+                # sockets' buffers, far from the 200 MB offered.
+                self.assertLess(route.sent, 32 * 1024 * 1024)
 
     def test_no_update_without_a_way_to_check_it(self):
         # Linux: no key configured. Windows: the running program is not signed.
@@ -328,11 +473,13 @@ class SelfUpdate(unittest.TestCase):
         install.end()
         self.assertEqual(install.wait_exit(), 0)
 
-    def check_swapped_and_restarted(self, install):
+    def check_swapped_and_restarted(self, install, new=None, version="1.30"):
+        new = self.new if new is None else new
         self.assertEqual(install.wait_exit(), 0, "the old process ends by itself")
         wait_until(lambda: install.starts()[1:] == ["new"], WAIT, "the new version's start")
         self.assertEqual(install.starts(), ["old", "new"])
-        self.assertEqual(read(install.exe), self.new)
+        self.assertEqual(read(install.exe), new)
+        self.assertIn("update %s accepted: installing it in place of version 1.4" % version, install.product_log())
         # The new version's own check finds nothing newer.
         wait_until(lambda: install.lines().count("posted 0") == 1, WAIT, "the new version's check")
         # Its start removed what the swap left behind. Under Wine, the command interpreter
@@ -365,16 +512,62 @@ class SelfUpdate(unittest.TestCase):
         self.server.routes[VERSION_PATH] = Route(b"1.4")
         self.check_swapped_and_restarted(install)
 
+    def tls_files(self):
+        """A certificate authority made here and a certificate it issued for 127.0.0.1."""
+        work = os.path.join(self.work, "tls")
+        os.makedirs(work)
+        ca_key, ca_cert = os.path.join(work, "ca.key"), os.path.join(work, "ca.pem")
+        key, request, cert = (os.path.join(work, name) for name in ("server.key", "server.csr", "server.pem"))
+        extensions = os.path.join(work, "san.cnf")
+        write(extensions, "subjectAltName=IP:127.0.0.1\n")
+        run = lambda *command: subprocess.run(command, check=True, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        run("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key, "-out", ca_cert,
+            "-days", "2", "-subj", "/CN=Update Test Authority")
+        run("openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", request,
+            "-subj", "/CN=127.0.0.1")
+        run("openssl", "x509", "-req", "-in", request, "-CA", ca_cert, "-CAkey", ca_key, "-CAcreateserial",
+            "-out", cert, "-days", "2", "-extfile", extensions)
+        return ca_cert, cert, key
+
+    def test_https_update_server(self):
+        if PLATFORM != "gtk":
+            self.skipTest("https is checked on the Linux build")
+        ca_cert, cert, key = self.tls_files()
+        self.server.close()
+        self.server = UpdateServer(tls=(cert, key))
+        settings = dict(self.key_settings(), server="https://127.0.0.1")
+        with self.subTest("untrusted certificate"):
+            self.publish()
+            self.expect_posted(10009, expect_exe_request=False,
+                               logged="update check failed: version file not fetched: "
+                                      "the server's certificate is not trusted", **settings)
+        with self.subTest("certificate of an authority the system trusts"):
+            # The test's authority is the system's only trusted one, for this program and
+            # what it starts: a private mount namespace with the authority's certificate in
+            # place of the system's bundle.
+            install = self.install()
+            install.wrapper = ["unshare", "--mount", "sh", "-c",
+                               'mount --bind "$0" /etc/ssl/certs/ca-certificates.crt && exec "$@"', ca_cert]
+            install.configure(self.server, **settings)
+            self.publish()
+            install.start()
+            wait_until(lambda: "/update/" + os.path.basename(install.exe) in self.server.paths(), WAIT,
+                       "the download")
+            self.server.routes[VERSION_PATH] = Route(b"1.4")
+            self.check_swapped_and_restarted(install)
+            self.assertIn("/update/launcher.minisig", self.server.paths())
+
     def test_update_from_another_directory(self):
         install = self.install(elsewhere=True)
         settings = dict(self.key_settings(), server="http://127.0.0.1", version="1.4")
         install.configure(self.server, **settings)
-        signature = self.signature_of(self.new, legacy=True) if PLATFORM == "gtk" else True
-        self.publish(signature=signature, version=b"2")
+        new = self.release("new", "2")
+        self.publish(exe=new, version=b"2")
         install.start()
         wait_until(lambda: "/update/" + os.path.basename(install.exe) in self.server.paths(), WAIT, "the download")
         self.server.routes[VERSION_PATH] = Route(b"1.4")
-        self.check_swapped_and_restarted(install)
+        self.check_swapped_and_restarted(install, new, "2")
         self.assertEqual(sorted(os.listdir(install.cwd)), ["end-launcher", "update-probe.log", "update-probe.txt"])
 
     def test_swap_waits_for_the_game_window(self):

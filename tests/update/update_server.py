@@ -1,24 +1,33 @@
 """A real HTTP server on loopback for self-update tests: files by path, and the ways a
 server goes wrong (a body shorter than it announces, an answer held back until the test
-releases it, a server that accepts and never answers)."""
+releases it, a server that accepts and never answers, an endless body made up as it is
+sent). With a certificate and key it speaks https."""
 import http.server
 import socket
+import ssl
 import threading
 
 
 class Route:
     """What the server does for one path."""
 
-    def __init__(self, body=b"", status=200, announced=None, held=None, silent=False):
+    def __init__(self, body=b"", status=200, announced=None, held=None, silent=False, generated=0,
+                 announce_generated=True):
         self.body = body
         self.status = status
         self.announced = len(body) if announced is None else announced
         self.held = held          # a threading.Event the answer waits for
         self.silent = silent      # accept, read the request, never answer
+        # A body of `generated` bytes made up while it is sent (announced, or delimited by
+        # the connection's end); `sent` counts what the client took before it hung up.
+        self.generated = generated
+        self.announce_generated = announce_generated
+        self.sent = 0
 
 
 class UpdateServer:
-    def __init__(self):
+    def __init__(self, tls=None):
+        """`tls`: (certificate file, key file) for https."""
         self.routes = {}
         self.requests = []
         self.lock = threading.Lock()
@@ -40,6 +49,9 @@ class UpdateServer:
                     return
                 if route.held is not None:
                     route.held.wait()
+                if route.generated:
+                    self.send_generated(route)
+                    return
                 self.send_response(route.status)
                 self.send_header("Content-Length", str(route.announced))
                 self.send_header("Connection", "close")
@@ -48,10 +60,29 @@ class UpdateServer:
                 self.wfile.flush()
                 self.close_connection = True
 
+            def send_generated(self, route):
+                self.send_response(route.status)
+                if route.announce_generated:
+                    self.send_header("Content-Length", str(route.generated))
+                self.send_header("Connection", "close")
+                self.end_headers()
+                chunk = b"9" * 65536
+                try:
+                    while route.sent < route.generated:
+                        self.wfile.write(chunk)
+                        route.sent += len(chunk)
+                except OSError:
+                    pass
+                self.close_connection = True
+
             def log_message(self, *args):
                 pass
 
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        if tls:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(*tls)
+            self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
         self.httpd.daemon_threads = True
         self.port = self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)

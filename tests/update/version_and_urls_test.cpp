@@ -66,6 +66,11 @@ TEST(UpdateUrls, BuildsServerAddresses) {
       {"http:/S", 80, "/v.txt", "http://http:/S:80/v.txt"},
       {"127.0.0.1", -1, "", "http://127.0.0.1:-1"},
       {"", 80, "/v.txt", ""},
+      // TLS: the prefix kept, the default port becomes https's own, another port stays.
+      {"https://S", 80, "/v.txt", "https://S:443/v.txt"},
+      {"HTTPS://S", 80, "/v.txt", "HTTPS://S:443/v.txt"},
+      {"https://S", 8443, "/v.txt", "https://S:8443/v.txt"},
+      {"http://S", 443, "/v.txt", "http://S:443/v.txt"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(update::BuildUrl(c.server, c.port, c.path), c.url) << c.server;
