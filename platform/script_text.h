@@ -5,9 +5,11 @@
 
 namespace platform {
 
-// `utf8` in the encoding the interpreter reads scripts in: the console's code page on
-// Windows (cmd.exe reads batch files in it), UTF-8 elsewhere. Nothing when a character
-// cannot be written in that encoding: such a script would name other files.
+// The bytes of a script whose text is `utf8`, as the interpreter reads them back. Windows:
+// cmd.exe reads a batch file in its console's code page (the OEM one at first): text that
+// code page can hold is written in it; other text as UTF-8 behind a first line that
+// switches the console to UTF-8; nothing for text that is not valid UTF-8. Elsewhere: the
+// text unchanged.
 std::optional<std::string> ScriptText(const std::string& utf8);
 
 }  // namespace platform

@@ -3,10 +3,13 @@
 namespace update {
 namespace {
 
-std::string FileNameOf(const std::string& path) {
+// The directory part of a Windows path, with its last backslash; empty when there is none.
+std::string DirectoryPartOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+
+std::string FileNameOf(const std::string& path) { return path.substr(DirectoryPartOf(path).size()); }
 
 // The line as the command interpreter must read it back.
 std::string EscapeBatchLine(const std::string& line) {
@@ -35,10 +38,35 @@ std::string ShellQuoted(const std::string& text) {
 }  // namespace
 
 std::string BatchSwapScript(const std::string& executable, const std::string& download, bool restart) {
+  const std::string m = Quoted(executable);
+  const std::string t = Quoted(download);
+  const std::string name = FileNameOf(executable);
+  const std::string backupName = "Launcher_back_up.exe";
+  // The outcome, for the program started next.
+  auto result = [&](std::string_view value) {
+    return restart ? EscapeBatchLine("set \"" + std::string(kSwapResultVariable) + "=" + std::string(value) + "\"")
+                   : std::string();
+  };
+  const std::string start = restart ? EscapeBatchLine(m) : std::string();
+
   std::string script = "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n";
-  script += EscapeBatchLine("rename " + Quoted(executable) + " " + Quoted("Launcher_back_up.exe"));
-  script += EscapeBatchLine("rename  " + Quoted(download) + " " + Quoted(FileNameOf(executable)));
-  if (restart) script += EscapeBatchLine(Quoted(executable));
+  // Whether each step happened is read from the files themselves: the command interpreter
+  // does not set an error level for every failed rename.
+  script += result(kSwapNoDownload);
+  script += EscapeBatchLine("if not exist " + t + " goto kept");
+  script += result(kSwapExecutableKept);
+  script += EscapeBatchLine("rename " + m + " " + Quoted(backupName));
+  script += EscapeBatchLine("if exist " + m + " goto kept");
+  script += result(kSwapNotPlaced);
+  script += EscapeBatchLine("rename  " + t + " " + Quoted(name));
+  script += EscapeBatchLine("if not exist " + m + " goto restore");
+  script += result(kSwapInstalled);
+  script += start;
+  script += EscapeBatchLine("goto :eof");
+  script += EscapeBatchLine(":restore");
+  script += EscapeBatchLine("rename " + Quoted(DirectoryPartOf(executable) + backupName) + " " + Quoted(name));
+  script += EscapeBatchLine(":kept");
+  script += start;
   return script;
 }
 
@@ -47,10 +75,20 @@ std::string ShellSwapScript(const std::string& executable, const std::string& do
   const std::string m = ShellQuoted(executable);
   const std::string t = ShellQuoted(download);
   const std::string b = ShellQuoted(backup);
+  const std::string variable = kSwapResultVariable;
   std::string script = "sleep 1\n";
-  script += "mv -f -- " + m + " " + b + " || exit 1\n";
-  script += "chmod 755 -- " + t + " && mv -f -- " + t + " " + m + " || { mv -f -- " + b + " " + m + "; exit 1; }\n";
-  if (restart) script += "exec " + m + "\n";
+  // Ends the script with the outcome: the program at the executable's path takes its place
+  // when a restart was asked for.
+  if (restart) {
+    script += "finish() { " + variable + "=$1; export " + variable + "; exec " + m + "; }\n";
+  } else {
+    script += "finish() { [ \"$1\" = " + std::string(kSwapInstalled) + " ]; exit; }\n";
+  }
+  script += "[ -f " + t + " ] || finish " + std::string(kSwapNoDownload) + "\n";
+  script += "mv -f -- " + m + " " + b + " || finish " + std::string(kSwapExecutableKept) + "\n";
+  script += "chmod 755 -- " + t + " && mv -f -- " + t + " " + m + " || { mv -f -- " + b + " " + m + "; finish " +
+            std::string(kSwapNotPlaced) + "; }\n";
+  script += "finish " + std::string(kSwapInstalled) + "\n";
   return script;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/detached_process.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
+#include "platform/product_log.h"
 #include "platform/script_text.h"
 #include "update/swap_script.h"
 #include "update/update_files.h"
@@ -22,12 +23,17 @@ bool WriteScript(const std::string& path, const std::string& text) {
   return std::fclose(file) == 0 && written;
 }
 
+bool Fails(const std::string& why) {
+  platform::LogEvent("update not installed", why);
+  return false;
+}
+
 }  // namespace
 
-bool SwapExecutable(const std::string& download, bool restart) {
+bool SwapExecutable(const std::string& download, bool restart, std::unique_ptr<platform::HeldFile> hold) {
   const std::string executable = platform::ExecutablePath();
   const std::string directory = DirectoryOf(executable);
-  if (executable.empty() || directory.empty()) return false;
+  if (executable.empty() || directory.empty()) return Fails("the executable's path is unknown");
   const std::string scriptPath = directory + platform::kPathSeparator + kSwapScriptName;
 #ifdef _WIN32
   const std::string script = BatchSwapScript(executable, download, restart);
@@ -36,14 +42,17 @@ bool SwapExecutable(const std::string& download, bool restart) {
       ShellSwapScript(executable, download, directory + platform::kPathSeparator + kBackupFileName, restart);
 #endif
   const std::optional<std::string> text = platform::ScriptText(script);
-  if (!text || !WriteScript(scriptPath, *text)) {
+  if (!text) return Fails("the swap script cannot name " + executable);
+  if (!WriteScript(scriptPath, *text)) {
     platform::RemoveFile(scriptPath);
-    return false;
+    return Fails("cannot write the swap script " + scriptPath);
   }
+  hold.reset();
   if (!platform::StartDetachedScript(scriptPath)) {
     platform::RemoveFile(scriptPath);
-    return false;
+    return Fails("cannot start the swap script " + scriptPath);
   }
+  platform::LogEvent("update swap started", restart ? scriptPath + ", then the program starts again" : scriptPath);
   // Ends every window at once. Destructors of the program's objects are not run here: the
   // user-interface thread may still be using them.
   std::_Exit(0);

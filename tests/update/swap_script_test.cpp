@@ -15,13 +15,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The lines after the delay for M = C:\Games\Launcher.exe and T = C:\Games\42Launcher_new.exe
+// (backslashes doubled as written).
+constexpr const char* kExampleRestart =
+    "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
+    "set \"LAUNCHER_SWAP_RESULT=no-download\"\r\n"
+    "if not exist \"C:\\\\Games\\\\42Launcher_new.exe\" goto kept\r\n"
+    "set \"LAUNCHER_SWAP_RESULT=executable-kept\"\r\n"
+    "rename \"C:\\\\Games\\\\Launcher.exe\" \"Launcher_back_up.exe\"\r\n"
+    "if exist \"C:\\\\Games\\\\Launcher.exe\" goto kept\r\n"
+    "set \"LAUNCHER_SWAP_RESULT=download-not-placed\"\r\n"
+    "rename  \"C:\\\\Games\\\\42Launcher_new.exe\" \"Launcher.exe\"\r\n"
+    "if not exist \"C:\\\\Games\\\\Launcher.exe\" goto restore\r\n"
+    "set \"LAUNCHER_SWAP_RESULT=installed\"\r\n"
+    "\"C:\\\\Games\\\\Launcher.exe\"\r\n"
+    "goto :eof\r\n"
+    ":restore\r\n"
+    "rename \"C:\\\\Games\\\\Launcher_back_up.exe\" \"Launcher.exe\"\r\n"
+    ":kept\r\n"
+    "\"C:\\\\Games\\\\Launcher.exe\"\r\n";
+
 TEST(BatchSwapScript, TheExampleByteForByte) {
-  const std::string expected =
-      "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
-      "rename \"C:\\\\Games\\\\Launcher.exe\" \"Launcher_back_up.exe\"\r\n"
-      "rename  \"C:\\\\Games\\\\42Launcher_new.exe\" \"Launcher.exe\"\r\n"
-      "\"C:\\\\Games\\\\Launcher.exe\"\r\n";
-  EXPECT_EQ(update::BatchSwapScript("C:\\Games\\Launcher.exe", "C:\\Games\\42Launcher_new.exe", true), expected);
+  EXPECT_EQ(update::BatchSwapScript("C:\\Games\\Launcher.exe", "C:\\Games\\42Launcher_new.exe", true), kExampleRestart);
 }
 
 TEST(BatchSwapScript, OtherNamesBlanksPercentAndNoRestart) {
@@ -29,8 +44,15 @@ TEST(BatchSwapScript, OtherNamesBlanksPercentAndNoRestart) {
       update::BatchSwapScript("D:\\My Games\\100%\\Game.exe", "D:\\My Games\\100%\\-7Game.exe", false);
   EXPECT_EQ(script,
             "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
+            "if not exist \"D:\\\\My Games\\\\100%%\\\\-7Game.exe\" goto kept\r\n"
             "rename \"D:\\\\My Games\\\\100%%\\\\Game.exe\" \"Launcher_back_up.exe\"\r\n"
-            "rename  \"D:\\\\My Games\\\\100%%\\\\-7Game.exe\" \"Game.exe\"\r\n");
+            "if exist \"D:\\\\My Games\\\\100%%\\\\Game.exe\" goto kept\r\n"
+            "rename  \"D:\\\\My Games\\\\100%%\\\\-7Game.exe\" \"Game.exe\"\r\n"
+            "if not exist \"D:\\\\My Games\\\\100%%\\\\Game.exe\" goto restore\r\n"
+            "goto :eof\r\n"
+            ":restore\r\n"
+            "rename \"D:\\\\My Games\\\\100%%\\\\Launcher_back_up.exe\" \"Game.exe\"\r\n"
+            ":kept\r\n");
 }
 
 class ShellSwapScript : public testing::Test {
@@ -89,13 +111,63 @@ TEST_F(ShellSwapScript, RestartRunsTheNewFileInPlaceOfTheScript) {
   EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
 }
 
-TEST_F(ShellSwapScript, AFailedPlacementPutsTheOldFileBack) {
-  const fs::path executable = base_ / "launcher";
-  const fs::path download = base_ / "gone";  // vanished before the script ran
-  const fs::path backup = base_ / "Launcher_back_up";
-  Write(executable, "old");
-  EXPECT_NE(Run(update::ShellSwapScript(executable, download, backup, true)), 0);
-  EXPECT_EQ(Read(executable), "old");
+// Whatever goes wrong, the executable's path holds a program afterwards; with a restart,
+// the program there is started and told the outcome.
+TEST_F(ShellSwapScript, EveryFailureKeepsTheOldProgramAndRestartsIt) {
+  enum class Fault { none, downloadMissing, executableNotRenamed, placementFails };
+  const struct {
+    const char* name;
+    Fault fault;
+    const char* program;  // what the executable's path holds afterwards
+    const char* outcome;
+  } cases[] = {
+      {"installed", Fault::none, "new", "installed"},
+      {"download missing", Fault::downloadMissing, "old", "no-download"},
+      {"executable not renamed", Fault::executableNotRenamed, "old", "executable-kept"},
+      {"placement fails", Fault::placementFails, "old", "download-not-placed"},
+  };
+  for (const auto& c : cases) {
+    for (const bool restart : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (restart ? ", restart" : ", no restart"));
+      fs::remove_all(base_);
+      fs::create_directories(base_ / "bin");
+      const fs::path executable = base_ / "launcher";
+      const fs::path download = base_ / "-3launcher";
+      // The backup's directory is missing when the executable cannot be renamed.
+      const fs::path backup =
+          c.fault == Fault::executableNotRenamed ? base_ / "gone" / "Launcher_back_up" : base_ / "Launcher_back_up";
+      const fs::path started = base_ / "started";
+      const auto program = [&](const char* name) {
+        return "#!/bin/sh\necho " + std::string(name) + " \"$LAUNCHER_SWAP_RESULT\" > \"" + started.string() + "\"\n";
+      };
+      Write(executable, program("old"));
+      fs::permissions(executable, fs::perms::owner_all);
+      if (c.fault != Fault::downloadMissing) Write(download, program("new"));
+      // A placement that fails: chmod answers an error.
+      const std::string path = ::getenv("PATH");
+      if (c.fault == Fault::placementFails) {
+        Write(base_ / "bin" / "chmod", "#!/bin/sh\nexit 1\n");
+        fs::permissions(base_ / "bin" / "chmod", fs::perms::owner_all);
+        ::setenv("PATH", ((base_ / "bin").string() + ":" + path).c_str(), 1);
+      }
+      const int status = Run(update::ShellSwapScript(executable, download, backup, restart));
+      ::setenv("PATH", path.c_str(), 1);
+
+      EXPECT_EQ(Read(executable), program(c.program));
+      if (c.fault == Fault::none) {
+        EXPECT_EQ(Read(backup), program("old"));
+      } else {
+        EXPECT_FALSE(fs::exists(backup));
+        EXPECT_EQ(fs::exists(download), c.fault != Fault::downloadMissing);
+      }
+      if (restart) {
+        EXPECT_EQ(Read(started), c.program + std::string(" ") + c.outcome + "\n");
+      } else {
+        EXPECT_FALSE(fs::exists(started));
+        EXPECT_EQ(status == 0, c.fault == Fault::none) << status;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+// The swap script run for real by the command interpreter (Wine's cmd here): whatever goes
+// wrong, the executable's path holds a program that runs; with a restart, the program there
+// starts and is told the outcome. The "program" is a stand-in that records its starts.
+// Also: the script's text for paths outside the console's code page, and a held download
+// that another copy's clean-up leaves alone.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/held_file.h"
+#include "platform/script_text.h"
+#include "tests/win32/test_files.h"
+#include "update/swap_script.h"
+#include "update/update_leftovers.h"
+
+namespace {
+
+using namespace win32_testing;
+
+std::string StandinBytes(const std::string& mark) {
+  const std::string standin = platform::ExecutablePath();
+  const std::string bytes =
+      ReadWholeFile(standin.substr(0, standin.find_last_of('\\') + 1) + "swap_standin.exe");
+  return bytes + "\nSTANDIN-MARK:" + mark + "\n";
+}
+
+// A file opened as another program would hold it: readable, but neither renamed nor deleted.
+class OpenElsewhere {
+ public:
+  explicit OpenElsewhere(const std::string& path)
+      : file_(CreateFileW(PathOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+  ~OpenElsewhere() { CloseHandle(file_); }
+  bool IsOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE file_;
+};
+
+// Writes the script as the program does and runs it hidden, as the program starts it;
+// waits for the command interpreter to end.
+void RunScript(const std::string& scriptPath, const std::string& script) {
+  const std::optional<std::string> text = platform::ScriptText(script);
+  ASSERT_TRUE(text.has_value());
+  WriteWholeFile(scriptPath, *text);
+  std::wstring commandLine = L"\"" + PathOf(scriptPath).wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION process{};
+  // A console of its own, as the windowed program's script gets.
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+                             nullptr, &startup, &process));
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+enum class Fault { none, downloadMissing, targetOpen, downloadOpen };
+
+struct SwapCase {
+  const char* name;
+  const char* directory;  // UTF-8, inside the test's temporary directory
+  Fault fault;
+  bool restart;
+  const char* program;  // what Launcher.exe holds afterwards
+  const char* started;  // the line the stand-in records, empty when nothing starts
+};
+
+TEST(BatchSwapUnderCmd, EveryOutcomeLeavesAWorkingExecutable) {
+  const SwapCase cases[] = {
+      {"installed", "swap 100% & (co)", Fault::none, true, "new", "new installed"},
+      {"installed, no restart", "plain", Fault::none, false, "new", ""},
+      {"download missing", "plain", Fault::downloadMissing, true, "old", "old no-download"},
+      {"download missing, no restart", "plain", Fault::downloadMissing, false, "old", ""},
+      {"target held open", "held target", Fault::targetOpen, true, "old", "old executable-kept"},
+      {"download held open", "held download", Fault::downloadOpen, true, "old", "old download-not-placed"},
+      {"download held open, no restart", "plain", Fault::downloadOpen, false, "old", ""},
+      // Outside the console's code page (Wine's is 437): the script switches to UTF-8.
+      {"chinese path", "\xE6\xB8\xB8\xE6\x88\x8F \xE5\x90\xAF\xE5\x8A\xA8", Fault::none, true, "new",
+       "new installed"},
+      {"chinese path, download held open", "\xE6\xB8\xB8\xE6\x88\x8F", Fault::downloadOpen, true, "old",
+       "old download-not-placed"},
+  };
+  const std::string oldProgram = StandinBytes("old");
+  const std::string newProgram = StandinBytes("new");
+  for (const SwapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir temp;
+    const std::string dir = temp / c.directory;
+    const std::string executable = dir + "\\Launcher.exe";
+    const std::string download = dir + "\\-42Launcher.exe";
+    const std::string backup = dir + "\\Launcher_back_up.exe";
+    WriteWholeFile(executable, oldProgram);
+    if (c.fault != Fault::downloadMissing) WriteWholeFile(download, newProgram);
+    {
+      std::unique_ptr<OpenElsewhere> held;
+      if (c.fault == Fault::targetOpen) held = std::make_unique<OpenElsewhere>(executable);
+      if (c.fault == Fault::downloadOpen) held = std::make_unique<OpenElsewhere>(download);
+      ASSERT_TRUE(held == nullptr || held->IsOpen());
+      RunScript(dir + "\\Launcher_update.bat", update::BatchSwapScript(executable, download, c.restart));
+    }
+    EXPECT_EQ(ReadWholeFile(executable), c.program == std::string("new") ? newProgram : oldProgram);
+    if (c.fault == Fault::none) {
+      EXPECT_EQ(ReadWholeFile(backup), oldProgram);
+    } else {
+      EXPECT_FALSE(platform::FileExists(backup));
+      EXPECT_EQ(platform::FileExists(download), c.fault != Fault::downloadMissing);
+    }
+    const std::string started = ReadWholeFile(dir + "\\started.txt");
+    EXPECT_EQ(started, *c.started ? std::string(c.started) + "\n" : std::string());
+  }
+}
+
+// A download held for a waiting swap is not removed by another copy's clean-up.
+TEST(HeldDownload, AnotherCopysCleanUpLeavesIt) {
+  TempDir temp;
+  const std::string download = temp / "17Launcher.exe";
+  WriteWholeFile(download, "verified");
+  std::unique_ptr<platform::HeldFile> hold = platform::HeldFile::Hold(download);
+  ASSERT_NE(hold, nullptr);
+  update::RemoveUnfinishedDownloads(temp / "", {"Launcher.exe"});
+  EXPECT_TRUE(platform::FileExists(download));
+  EXPECT_EQ(ReadWholeFile(download), "verified");
+  hold.reset();
+  update::RemoveUnfinishedDownloads(temp / "", {"Launcher.exe"});
+  EXPECT_FALSE(platform::FileExists(download));
+}
+
+}  // namespace
