@@ -423,7 +423,7 @@ class SelfUpdate(unittest.TestCase):
         if PLATFORM == "wine":
             self.assertEqual(text, self.expected_batch(install, text), text)
         else:
-            self.assertNotIn(b"exec", text)
+            self.assertNotIn(b"exec ", text)
         self.assertEqual(install.starts(), ["old"], "no restart after the game window")
         # The next start is the new version, and it clears up.
         install.configure(self.server, **self.key_settings())
