@@ -1,9 +1,8 @@
 #include "update/swap_gate.h"
 
 #include <condition_variable>
-#include <mutex>
-
 #include <memory>
+#include <mutex>
 
 #include "platform/files.h"
 #include "platform/held_file.h"
