@@ -9,4 +9,8 @@ namespace platform {
 // programs it starts later do not see it. Nothing when it is not set.
 std::optional<std::string> TakeEnvironmentVariable(const std::string& name);
 
+// Sets the variable `name` to `value` (UTF-8) in this process's environment, which the
+// programs it starts inherit.
+bool PutEnvironmentVariable(const std::string& name, const std::string& value);
+
 }  // namespace platform

@@ -11,15 +11,14 @@ std::string DirectoryPartOf(const std::string& path) {
 
 std::string FileNameOf(const std::string& path) { return path.substr(DirectoryPartOf(path).size()); }
 
-// The line as the command interpreter must read it back.
-std::string EscapeBatchLine(const std::string& line) {
-  std::string escaped;
-  for (char c : line) {
-    escaped += c;
-    if (c == '\\' || c == '%') escaped += c;
-  }
-  return escaped + "\r\n";
-}
+constexpr const char* kBatchBackupName = "Launcher_back_up.exe";
+// The batch script's inputs.
+constexpr const char* kExecutableVariable = "LAUNCHER_SWAP_EXECUTABLE";
+constexpr const char* kDownloadVariable = "LAUNCHER_SWAP_DOWNLOAD";
+constexpr const char* kNameVariable = "LAUNCHER_SWAP_NAME";
+constexpr const char* kBackupVariable = "LAUNCHER_SWAP_BACKUP";
+
+std::string BatchLine(const std::string& line) { return line + "\r\n"; }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -37,37 +36,45 @@ std::string ShellQuoted(const std::string& text) {
 
 }  // namespace
 
-std::string BatchSwapScript(const std::string& executable, const std::string& download, bool restart) {
-  const std::string m = Quoted(executable);
-  const std::string t = Quoted(download);
-  const std::string name = FileNameOf(executable);
-  const std::string backupName = "Launcher_back_up.exe";
+std::string BatchSwapScript(bool restart) {
+  const std::string m = Quoted("%" + std::string(kExecutableVariable) + "%");
+  const std::string t = Quoted("%" + std::string(kDownloadVariable) + "%");
+  const std::string name = Quoted("%" + std::string(kNameVariable) + "%");
+  const std::string backup = Quoted("%" + std::string(kBackupVariable) + "%");
   // The outcome, for the program started next.
   auto result = [&](std::string_view value) {
-    return restart ? EscapeBatchLine("set \"" + std::string(kSwapResultVariable) + "=" + std::string(value) + "\"")
+    return restart ? BatchLine("set \"" + std::string(kSwapResultVariable) + "=" + std::string(value) + "\"")
                    : std::string();
   };
-  const std::string start = restart ? EscapeBatchLine(m) : std::string();
+  const std::string start = restart ? BatchLine(m) : std::string();
 
   std::string script = "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n";
   // Whether each step happened is read from the files themselves: the command interpreter
   // does not set an error level for every failed rename.
   script += result(kSwapNoDownload);
-  script += EscapeBatchLine("if not exist " + t + " goto kept");
+  script += BatchLine("if not exist " + t + " goto kept");
   script += result(kSwapExecutableKept);
-  script += EscapeBatchLine("rename " + m + " " + Quoted(backupName));
-  script += EscapeBatchLine("if exist " + m + " goto kept");
+  script += BatchLine("rename " + m + " " + Quoted(kBatchBackupName));
+  script += BatchLine("if exist " + m + " goto kept");
   script += result(kSwapNotPlaced);
-  script += EscapeBatchLine("rename  " + t + " " + Quoted(name));
-  script += EscapeBatchLine("if not exist " + m + " goto restore");
+  script += BatchLine("rename  " + t + " " + name);
+  script += BatchLine("if not exist " + m + " goto restore");
   script += result(kSwapInstalled);
   script += start;
-  script += EscapeBatchLine("goto :eof");
-  script += EscapeBatchLine(":restore");
-  script += EscapeBatchLine("rename " + Quoted(DirectoryPartOf(executable) + backupName) + " " + Quoted(name));
-  script += EscapeBatchLine(":kept");
+  script += BatchLine("goto :eof");
+  script += BatchLine(":restore");
+  script += BatchLine("rename " + backup + " " + name);
+  script += BatchLine(":kept");
   script += start;
   return script;
+}
+
+std::vector<std::pair<std::string, std::string>> BatchSwapVariables(const std::string& executable,
+                                                                     const std::string& download) {
+  return {{kExecutableVariable, executable},
+          {kDownloadVariable, download},
+          {kNameVariable, FileNameOf(executable)},
+          {kBackupVariable, DirectoryPartOf(executable) + kBatchBackupName}};
 }
 
 std::string ShellSwapScript(const std::string& executable, const std::string& download, const std::string& backup,

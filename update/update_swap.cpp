@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/detached_process.h"
+#include "platform/environment.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/product_log.h"
@@ -36,7 +37,7 @@ bool SwapExecutable(const std::string& download, bool restart, std::unique_ptr<p
   if (executable.empty() || directory.empty()) return Fails("the executable's path is unknown");
   const std::string scriptPath = directory + platform::kPathSeparator + kSwapScriptName;
 #ifdef _WIN32
-  const std::string script = BatchSwapScript(executable, download, restart);
+  const std::string script = BatchSwapScript(restart);
 #else
   const std::string script =
       ShellSwapScript(executable, download, directory + platform::kPathSeparator + kBackupFileName, restart);
@@ -48,8 +49,17 @@ bool SwapExecutable(const std::string& download, bool restart, std::unique_ptr<p
     return Fails("cannot write the swap script " + scriptPath);
   }
   hold.reset();
+#ifdef _WIN32
+  // The batch script takes its paths from the environment it inherits.
+  const auto variables = BatchSwapVariables(executable, download);
+  for (const auto& variable : variables) platform::PutEnvironmentVariable(variable.first, variable.second);
+#endif
   if (!platform::StartDetachedScript(scriptPath)) {
     platform::RemoveFile(scriptPath);
+#ifdef _WIN32
+    // Programs this one starts later are no swap scripts.
+    for (const auto& variable : variables) platform::TakeEnvironmentVariable(variable.first);
+#endif
     return Fails("cannot start the swap script " + scriptPath);
   }
   platform::LogEvent("update swap started", restart ? scriptPath + ", then the program starts again" : scriptPath);

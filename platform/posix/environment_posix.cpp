@@ -12,4 +12,8 @@ std::optional<std::string> TakeEnvironmentVariable(const std::string& name) {
   return text;
 }
 
+bool PutEnvironmentVariable(const std::string& name, const std::string& value) {
+  return setenv(name.c_str(), value.c_str(), 1) == 0;
+}
+
 }  // namespace platform

@@ -17,4 +17,8 @@ std::optional<std::string> TakeEnvironmentVariable(const std::string& name) {
   return win32::Narrow(value);
 }
 
+bool PutEnvironmentVariable(const std::string& name, const std::string& value) {
+  return SetEnvironmentVariableW(win32::Widen(name).c_str(), win32::Widen(value).c_str()) != 0;
+}
+
 }  // namespace platform

@@ -36,14 +36,10 @@ std::optional<std::string> ScriptText(const std::string& utf8) {
   if (IsAscii(utf8)) return utf8;
   if (!IsValidUtf8(utf8)) return std::nullopt;
   // The command interpreter reads a batch file in its console's code page, which starts as
-  // the OEM one. Text that code page holds is written in it; other text (and any text when
-  // the OEM code page is UTF-8 itself, which takes no conversion flags) is written as UTF-8
-  // after a line that switches the console to it, which the following lines are read in.
+  // the OEM one. UTF-8 takes no conversion flags, and needs no conversion.
   const UINT codePage = GetOEMCP();
-  if (codePage != CP_UTF8) {
-    if (std::optional<std::string> text = InCodePage(win32::Widen(utf8), codePage)) return text;
-  }
-  return "@chcp 65001 > nul\r\n" + utf8;
+  if (codePage == CP_UTF8) return utf8;
+  return InCodePage(win32::Widen(utf8), codePage);
 }
 
 }  // namespace platform

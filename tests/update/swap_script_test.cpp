@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "update/swap_script.h"
 
@@ -15,44 +17,54 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The lines after the delay for M = C:\Games\Launcher.exe and T = C:\Games\42Launcher_new.exe
-// (backslashes doubled as written).
-constexpr const char* kExampleRestart =
-    "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
-    "set \"LAUNCHER_SWAP_RESULT=no-download\"\r\n"
-    "if not exist \"C:\\\\Games\\\\42Launcher_new.exe\" goto kept\r\n"
-    "set \"LAUNCHER_SWAP_RESULT=executable-kept\"\r\n"
-    "rename \"C:\\\\Games\\\\Launcher.exe\" \"Launcher_back_up.exe\"\r\n"
-    "if exist \"C:\\\\Games\\\\Launcher.exe\" goto kept\r\n"
-    "set \"LAUNCHER_SWAP_RESULT=download-not-placed\"\r\n"
-    "rename  \"C:\\\\Games\\\\42Launcher_new.exe\" \"Launcher.exe\"\r\n"
-    "if not exist \"C:\\\\Games\\\\Launcher.exe\" goto restore\r\n"
-    "set \"LAUNCHER_SWAP_RESULT=installed\"\r\n"
-    "\"C:\\\\Games\\\\Launcher.exe\"\r\n"
-    "goto :eof\r\n"
-    ":restore\r\n"
-    "rename \"C:\\\\Games\\\\Launcher_back_up.exe\" \"Launcher.exe\"\r\n"
-    ":kept\r\n"
-    "\"C:\\\\Games\\\\Launcher.exe\"\r\n";
-
-TEST(BatchSwapScript, TheExampleByteForByte) {
-  EXPECT_EQ(update::BatchSwapScript("C:\\Games\\Launcher.exe", "C:\\Games\\42Launcher_new.exe", true), kExampleRestart);
-}
-
-TEST(BatchSwapScript, OtherNamesBlanksPercentAndNoRestart) {
-  const std::string script =
-      update::BatchSwapScript("D:\\My Games\\100%\\Game.exe", "D:\\My Games\\100%\\-7Game.exe", false);
-  EXPECT_EQ(script,
+TEST(BatchSwapScript, WithRestartByteForByte) {
+  EXPECT_EQ(update::BatchSwapScript(true),
             "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
-            "if not exist \"D:\\\\My Games\\\\100%%\\\\-7Game.exe\" goto kept\r\n"
-            "rename \"D:\\\\My Games\\\\100%%\\\\Game.exe\" \"Launcher_back_up.exe\"\r\n"
-            "if exist \"D:\\\\My Games\\\\100%%\\\\Game.exe\" goto kept\r\n"
-            "rename  \"D:\\\\My Games\\\\100%%\\\\-7Game.exe\" \"Game.exe\"\r\n"
-            "if not exist \"D:\\\\My Games\\\\100%%\\\\Game.exe\" goto restore\r\n"
+            "set \"LAUNCHER_SWAP_RESULT=no-download\"\r\n"
+            "if not exist \"%LAUNCHER_SWAP_DOWNLOAD%\" goto kept\r\n"
+            "set \"LAUNCHER_SWAP_RESULT=executable-kept\"\r\n"
+            "rename \"%LAUNCHER_SWAP_EXECUTABLE%\" \"Launcher_back_up.exe\"\r\n"
+            "if exist \"%LAUNCHER_SWAP_EXECUTABLE%\" goto kept\r\n"
+            "set \"LAUNCHER_SWAP_RESULT=download-not-placed\"\r\n"
+            "rename  \"%LAUNCHER_SWAP_DOWNLOAD%\" \"%LAUNCHER_SWAP_NAME%\"\r\n"
+            "if not exist \"%LAUNCHER_SWAP_EXECUTABLE%\" goto restore\r\n"
+            "set \"LAUNCHER_SWAP_RESULT=installed\"\r\n"
+            "\"%LAUNCHER_SWAP_EXECUTABLE%\"\r\n"
             "goto :eof\r\n"
             ":restore\r\n"
-            "rename \"D:\\\\My Games\\\\100%%\\\\Launcher_back_up.exe\" \"Game.exe\"\r\n"
+            "rename \"%LAUNCHER_SWAP_BACKUP%\" \"%LAUNCHER_SWAP_NAME%\"\r\n"
+            ":kept\r\n"
+            "\"%LAUNCHER_SWAP_EXECUTABLE%\"\r\n");
+}
+
+TEST(BatchSwapScript, WithoutRestartNothingStartsAndNothingIsTold) {
+  EXPECT_EQ(update::BatchSwapScript(false),
+            "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
+            "if not exist \"%LAUNCHER_SWAP_DOWNLOAD%\" goto kept\r\n"
+            "rename \"%LAUNCHER_SWAP_EXECUTABLE%\" \"Launcher_back_up.exe\"\r\n"
+            "if exist \"%LAUNCHER_SWAP_EXECUTABLE%\" goto kept\r\n"
+            "rename  \"%LAUNCHER_SWAP_DOWNLOAD%\" \"%LAUNCHER_SWAP_NAME%\"\r\n"
+            "if not exist \"%LAUNCHER_SWAP_EXECUTABLE%\" goto restore\r\n"
+            "goto :eof\r\n"
+            ":restore\r\n"
+            "rename \"%LAUNCHER_SWAP_BACKUP%\" \"%LAUNCHER_SWAP_NAME%\"\r\n"
             ":kept\r\n");
+}
+
+// The paths reach the script unchanged (no escaping: a variable's value is not expanded
+// again); the name and the backup come from the executable's path.
+TEST(BatchSwapScript, VariablesForOtherNamesBlanksAndPercent) {
+  using Variables = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(update::BatchSwapVariables("C:\\Games\\Launcher.exe", "C:\\Games\\42Launcher_new.exe"),
+            (Variables{{"LAUNCHER_SWAP_EXECUTABLE", "C:\\Games\\Launcher.exe"},
+                       {"LAUNCHER_SWAP_DOWNLOAD", "C:\\Games\\42Launcher_new.exe"},
+                       {"LAUNCHER_SWAP_NAME", "Launcher.exe"},
+                       {"LAUNCHER_SWAP_BACKUP", "C:\\Games\\Launcher_back_up.exe"}}));
+  EXPECT_EQ(update::BatchSwapVariables("D:\\My Games\\100%\\Game.exe", "D:\\My Games\\100%\\-7Game.exe"),
+            (Variables{{"LAUNCHER_SWAP_EXECUTABLE", "D:\\My Games\\100%\\Game.exe"},
+                       {"LAUNCHER_SWAP_DOWNLOAD", "D:\\My Games\\100%\\-7Game.exe"},
+                       {"LAUNCHER_SWAP_NAME", "Game.exe"},
+                       {"LAUNCHER_SWAP_BACKUP", "D:\\My Games\\100%\\Launcher_back_up.exe"}}));
 }
 
 class ShellSwapScript : public testing::Test {

@@ -493,23 +493,16 @@ class SelfUpdate(unittest.TestCase):
         self.assertEqual(install.starts(), ["old", "old"])
 
     def expected_batch(self, install, text):
-        """The batch file for this installation (its stamp read back from the script)."""
-        def windows(path):
-            return "Z:" + path.replace("/", "\\")
-        exe = windows(install.exe)
-        stamp = text.split(b"\r\n")[1].split(b"\\\\")[-1].split(b"Launcher.exe")[0].decode()
-        download = windows(os.path.join(install.program_dir, stamp + "Launcher.exe"))
-        backup = windows(os.path.join(install.program_dir, "Launcher_back_up.exe"))
-        lines = ['if not exist "%s" goto kept' % download,
-                 'rename "%s" "Launcher_back_up.exe"' % exe,
-                 'if exist "%s" goto kept' % exe,
-                 'rename  "%s" "Launcher.exe"' % download,
-                 'if not exist "%s" goto restore' % exe,
+        """The batch file of a swap without restart: its paths come from its environment."""
+        lines = ['if not exist "%LAUNCHER_SWAP_DOWNLOAD%" goto kept',
+                 'rename "%LAUNCHER_SWAP_EXECUTABLE%" "Launcher_back_up.exe"',
+                 'if exist "%LAUNCHER_SWAP_EXECUTABLE%" goto kept',
+                 'rename  "%LAUNCHER_SWAP_DOWNLOAD%" "%LAUNCHER_SWAP_NAME%"',
+                 'if not exist "%LAUNCHER_SWAP_EXECUTABLE%" goto restore',
                  'goto :eof', ':restore',
-                 'rename "%s" "Launcher.exe"' % backup,
+                 'rename "%LAUNCHER_SWAP_BACKUP%" "%LAUNCHER_SWAP_NAME%"',
                  ':kept']
-        return ("@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n" +
-                "".join(line.replace("\\", "\\\\") + "\r\n" for line in lines)).encode()
+        return ("@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n" + "".join(line + "\r\n" for line in lines)).encode()
 
 
 if __name__ == "__main__":

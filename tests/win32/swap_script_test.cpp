@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/held_file.h"
 #include "platform/script_text.h"
@@ -40,12 +41,16 @@ class OpenElsewhere {
   HANDLE file_;
 };
 
-// Writes the script as the program does and runs it hidden, as the program starts it;
-// waits for the command interpreter to end.
-void RunScript(const std::string& scriptPath, const std::string& script) {
-  const std::optional<std::string> text = platform::ScriptText(script);
+// Writes the script as the program does and runs it hidden with its variables, as the
+// program starts it; waits for the command interpreter to end.
+void RunScript(const std::string& scriptPath, const std::string& executable, const std::string& download,
+               bool restart) {
+  const std::optional<std::string> text = platform::ScriptText(update::BatchSwapScript(restart));
   ASSERT_TRUE(text.has_value());
   WriteWholeFile(scriptPath, *text);
+  for (const auto& variable : update::BatchSwapVariables(executable, download)) {
+    platform::PutEnvironmentVariable(variable.first, variable.second);
+  }
   std::wstring commandLine = L"\"" + PathOf(scriptPath).wstring() + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
@@ -80,7 +85,8 @@ TEST(BatchSwapUnderCmd, EveryOutcomeLeavesAWorkingExecutable) {
       {"target held open", "held target", Fault::targetOpen, true, "old", "old executable-kept"},
       {"download held open", "held download", Fault::downloadOpen, true, "old", "old download-not-placed"},
       {"download held open, no restart", "plain", Fault::downloadOpen, false, "old", ""},
-      // Outside the console's code page (Wine's is 437): the script switches to UTF-8.
+      // Paths in the console's code page (Wine's is 437) and outside it.
+      {"accented path", "Caf\xC3\xA9 swap", Fault::none, true, "new", "new installed"},
       {"chinese path", "\xE6\xB8\xB8\xE6\x88\x8F \xE5\x90\xAF\xE5\x8A\xA8", Fault::none, true, "new",
        "new installed"},
       {"chinese path, download held open", "\xE6\xB8\xB8\xE6\x88\x8F", Fault::downloadOpen, true, "old",
@@ -102,7 +108,7 @@ TEST(BatchSwapUnderCmd, EveryOutcomeLeavesAWorkingExecutable) {
       if (c.fault == Fault::targetOpen) held = std::make_unique<OpenElsewhere>(executable);
       if (c.fault == Fault::downloadOpen) held = std::make_unique<OpenElsewhere>(download);
       ASSERT_TRUE(held == nullptr || held->IsOpen());
-      RunScript(dir + "\\Launcher_update.bat", update::BatchSwapScript(executable, download, c.restart));
+      RunScript(dir + "\\Launcher_update.bat", executable, download, c.restart);
     }
     EXPECT_EQ(ReadWholeFile(executable), c.program == std::string("new") ? newProgram : oldProgram);
     if (c.fault == Fault::none) {
@@ -113,6 +119,20 @@ TEST(BatchSwapUnderCmd, EveryOutcomeLeavesAWorkingExecutable) {
     }
     const std::string started = ReadWholeFile(dir + "\\started.txt");
     EXPECT_EQ(started, *c.started ? std::string(c.started) + "\n" : std::string());
+  }
+}
+
+// The script's bytes in the console's code page (Wine's is 437); nothing for text it cannot
+// hold. The swap script itself is plain ASCII, whatever the paths.
+TEST(BatchScriptText, InTheConsoleCodePage) {
+  ASSERT_EQ(GetOEMCP(), 437u);
+  EXPECT_EQ(platform::ScriptText("rename \"C:\\Games\"\r\n"), "rename \"C:\\Games\"\r\n");
+  EXPECT_EQ(platform::ScriptText("\"C:\\Caf\xC3\xA9\"\r\n"), "\"C:\\Caf\x82\"\r\n");  // é in 437
+  EXPECT_EQ(platform::ScriptText("\"C:\\\xE6\xB8\xB8\xE6\x88\x8F\"\r\n"), std::nullopt);
+  EXPECT_EQ(platform::ScriptText("\xFF\xFE"), std::nullopt);  // not UTF-8
+  for (const bool restart : {true, false}) {
+    const std::string script = update::BatchSwapScript(restart);
+    EXPECT_EQ(platform::ScriptText(script), script);
   }
 }
 
