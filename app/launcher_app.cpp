@@ -10,6 +10,7 @@
 #include "platform/shortcut.h"
 #include "platform/startup_services.h"
 #include "update/swap_gate.h"
+#include "update/swap_report.h"
 #include "update/update_leftovers.h"
 #include "update/update_urls.h"
 
@@ -58,6 +59,8 @@ int LauncherApp::ExitInstance() {
 }
 
 void LauncherApp::RemoveUpdateLeftovers() {
+  // A swap that started this program said how it went.
+  update::TakeSwapReport();
   // The swap works in the executable's directory; older ones left files in the current one.
   update::RemoveUpdateLeftovers(platform::CurrentDirectory());
   update::RemoveUpdateLeftovers(update::DirectoryOf(platform::ExecutablePath()));

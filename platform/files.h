@@ -18,6 +18,8 @@ std::string ExecutablePath();
 std::string CurrentDirectory();
 bool FileExists(const std::string& path);
 bool RemoveFile(const std::string& path);
+// Whether the two paths name one and the same existing file (however each is spelt).
+bool IsSameFile(const std::string& first, const std::string& second);
 // Names of the regular files directly in `directory`, in no particular order; empty when it
 // cannot be read.
 std::vector<std::string> FileNamesIn(const std::string& directory);

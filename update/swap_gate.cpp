@@ -1,10 +1,13 @@
 #include "update/swap_gate.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "platform/files.h"
+#include "platform/held_file.h"
 #include "platform/process.h"
+#include "platform/product_log.h"
 #include "update/update_swap.h"
 
 namespace update {
@@ -16,6 +19,8 @@ struct GateState {
   bool gameOpen = false;
   bool swapping = false;          // a swap is under way: it ends the process unless it fails
   std::string waiting;            // a verified download waiting for the game window to end
+  std::unique_ptr<platform::HeldFile> waitingHold;  // keeps it from other copies' clean-up
+  bool declined = false;          // no swap in this run (an earlier one failed)
   bool restartAfterSwap = false;  // the game window's restart is left to the waiting swap
   bool copyStarted = false;       // the game window's restart started a copy of this version
 };
@@ -39,18 +44,22 @@ void GameWindowOpened() {
 void GameWindowEnded() {
   GateState& state = State();
   std::string download;
+  std::unique_ptr<platform::HeldFile> hold;
   bool restart = false;
   {
     std::lock_guard lock(state.mutex);
     state.gameOpen = false;
     if (state.waiting.empty()) return;
     download.swap(state.waiting);
+    hold = std::move(state.waitingHold);
     restart = state.restartAfterSwap;
     state.swapping = true;
   }
-  SwapExecutable(download, restart);
+  SwapExecutable(download, restart, std::move(hold));
   // The swap could not be made: the restart the player asked for starts this version.
-  if (restart) platform::StartProgram(platform::ExecutablePath());
+  if (restart && !platform::StartProgram(platform::ExecutablePath())) {
+    platform::LogEvent("restart failed", "cannot start " + platform::ExecutablePath());
+  }
   std::lock_guard lock(state.mutex);
   state.swapping = false;
   state.swapEnded.notify_all();
@@ -73,17 +82,31 @@ bool RestartThroughWaitingUpdate() {
   return true;
 }
 
+void DeclineSwapsThisRun() {
+  GateState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.declined = true;
+}
+
 SwapRequestResult SwapNowOrAfterGame(const std::string& download) {
   GateState& state = State();
   {
     std::lock_guard lock(state.mutex);
+    if (state.declined) {
+      platform::RemoveFile(download);
+      platform::LogEvent("update not installed", "the swap failed when it was last tried; it is tried at the next start");
+      return SwapRequestResult::failed;
+    }
     if (state.copyStarted) {
       // Not swapped under the copy the restart started (it checks for updates itself).
       platform::RemoveFile(download);
+      platform::LogEvent("update left to the restarted program", "the restart started it before the update came");
       return SwapRequestResult::superseded;
     }
     if (state.gameOpen) {
       state.waiting = download;
+      state.waitingHold = platform::HeldFile::Hold(download);
+      platform::LogEvent("update waits for the game window to close");
       return SwapRequestResult::deferred;
     }
     state.swapping = true;

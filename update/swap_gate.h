@@ -32,14 +32,20 @@ bool UpdateWaitsForGameEnd();
 // download is removed.
 bool RestartThroughWaitingUpdate();
 
+// After a swap that failed and started this program again: no swap is tried in this run,
+// so a swap that keeps failing does not end and restart the program over and over. A
+// verified download is then removed and reported as a failed swap.
+void DeclineSwapsThisRun();
+
 enum class SwapRequestResult {
-  failed,      // the swap script could not be written or started
+  failed,      // the swap script could not be written or started, or swaps are declined
   deferred,    // the game window is open: the swap waits for its end
   superseded,  // the game window's restart started a copy already: the download is removed
 };
 
 // The update worker's hand-over of a verified download: swaps now (the process ends and
-// this does not return) or waits for the game window to end.
+// this does not return) or waits for the game window to end, holding the download open
+// meanwhile so that no other running copy removes it. Each outcome goes to the log.
 SwapRequestResult SwapNowOrAfterGame(const std::string& download);
 
 }  // namespace update

@@ -4,15 +4,18 @@
 #include <limits>
 
 #include "platform/files.h"
+#include "platform/held_file.h"
 #include "update/update_files.h"
 
 namespace update {
 
 void RemoveUpdateLeftovers(const std::string& directory) {
   if (directory.empty()) return;
+  const std::string running = platform::ExecutablePath();
   for (const char* name : {kBackupFileName, kSwapScriptName}) {
     const std::string path = directory + platform::kPathSeparator + name;
-    if (platform::FileExists(path)) platform::RemoveFile(path);
+    // A program started under the backup's name is still the running program.
+    if (platform::FileExists(path) && !platform::IsSameFile(path, running)) platform::RemoveFile(path);
   }
 }
 
@@ -38,10 +41,12 @@ void RemoveUnfinishedDownloads(const std::string& directory, const std::vector<s
   const std::string running = platform::ExecutablePath();
   for (const std::string& name : platform::FileNamesIn(directory)) {
     const std::string path = directory + platform::kPathSeparator + name;
-    if (path == running) continue;  // a program named like a download is still not one
+    if (platform::IsSameFile(path, running)) continue;  // a program named like a download is still not one
     for (const std::string& fileName : fileNames) {
       if (IsStampedDownloadOf(name, fileName)) {
-        platform::RemoveFile(path);
+        // One that another running copy holds (a verified update waiting for its game
+        // window to close) stays.
+        platform::RemoveFileUnlessHeld(path);
         break;
       }
     }

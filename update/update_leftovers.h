@@ -9,8 +9,9 @@
 
 namespace update {
 
-// Deletes the backup and the script from `directory` where they exist; failures are
-// ignored. Start-up runs it for the current directory and for the executable's own.
+// Deletes the backup and the script from `directory` where they exist, unless the file is
+// the running program itself; failures are ignored. Start-up runs it for the current
+// directory and for the executable's own.
 void RemoveUpdateLeftovers(const std::string& directory);
 
 // Whether `name` is a download of the file `fileName` as the update names it: a tick stamp
@@ -18,7 +19,8 @@ void RemoveUpdateLeftovers(const std::string& directory);
 bool IsStampedDownloadOf(std::string_view name, std::string_view fileName);
 
 // Deletes from `directory` the stamped downloads of each of `fileNames` that earlier runs
-// left there; failures (a file another copy still writes) are ignored.
+// left there, except the running program and those another running copy holds
+// (platform::HeldFile); failures (a file another copy still writes) are ignored.
 void RemoveUnfinishedDownloads(const std::string& directory, const std::vector<std::string>& fileNames);
 
 }  // namespace update

@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "platform/detached_process.h"
+#include "platform/environment.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
+#include "platform/product_log.h"
 #include "platform/script_text.h"
 #include "update/swap_script.h"
 #include "update/update_files.h"
@@ -22,28 +24,45 @@ bool WriteScript(const std::string& path, const std::string& text) {
   return std::fclose(file) == 0 && written;
 }
 
+bool Fails(const std::string& why) {
+  platform::LogEvent("update not installed", why);
+  return false;
+}
+
 }  // namespace
 
-bool SwapExecutable(const std::string& download, bool restart) {
+bool SwapExecutable(const std::string& download, bool restart, std::unique_ptr<platform::HeldFile> hold) {
   const std::string executable = platform::ExecutablePath();
   const std::string directory = DirectoryOf(executable);
-  if (executable.empty() || directory.empty()) return false;
+  if (executable.empty() || directory.empty()) return Fails("the executable's path is unknown");
   const std::string scriptPath = directory + platform::kPathSeparator + kSwapScriptName;
 #ifdef _WIN32
-  const std::string script = BatchSwapScript(executable, download, restart);
+  const std::string script = BatchSwapScript(restart);
 #else
   const std::string script =
       ShellSwapScript(executable, download, directory + platform::kPathSeparator + kBackupFileName, restart);
 #endif
   const std::optional<std::string> text = platform::ScriptText(script);
-  if (!text || !WriteScript(scriptPath, *text)) {
+  if (!text) return Fails("the swap script cannot name " + executable);
+  if (!WriteScript(scriptPath, *text)) {
     platform::RemoveFile(scriptPath);
-    return false;
+    return Fails("cannot write the swap script " + scriptPath);
   }
+  hold.reset();
+#ifdef _WIN32
+  // The batch script takes its paths from the environment it inherits.
+  const auto variables = BatchSwapVariables(executable, download);
+  for (const auto& variable : variables) platform::PutEnvironmentVariable(variable.first, variable.second);
+#endif
   if (!platform::StartDetachedScript(scriptPath)) {
     platform::RemoveFile(scriptPath);
-    return false;
+#ifdef _WIN32
+    // Programs this one starts later are no swap scripts.
+    for (const auto& variable : variables) platform::TakeEnvironmentVariable(variable.first);
+#endif
+    return Fails("cannot start the swap script " + scriptPath);
   }
+  platform::LogEvent("update swap started", restart ? scriptPath + ", then the program starts again" : scriptPath);
   // Ends every window at once. Destructors of the program's objects are not run here: the
   // user-interface thread may still be using them.
   std::_Exit(0);

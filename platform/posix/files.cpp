@@ -30,6 +30,11 @@ bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 
 
 bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
+bool IsSameFile(const std::string& first, const std::string& second) {
+  struct stat a {}, b {};
+  return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 std::vector<std::string> FileNamesIn(const std::string& directory) {
   std::vector<std::string> names;
   DIR* listing = opendir(directory.c_str());

@@ -188,9 +188,10 @@ class SelfUpdate(unittest.TestCase):
             file.write(data)
         os.chmod(self.exe, 0o755)
 
-    def start(self, cwd=None, accessible=False):
+    def start(self, cwd=None, accessible=False, **extra_env):
         # Accessible: its message boxes can be read and answered through the accessibility tree.
         env = display.gui_environment() if accessible else dict(os.environ, NO_AT_BRIDGE="1")
+        env.update(extra_env)
         for name in ("http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"):
             env.pop(name, None)
         env["XDG_STATE_HOME"] = self.state
@@ -387,6 +388,40 @@ class SelfUpdate(unittest.TestCase):
         self.assertEqual(running, processes_of(self.exe))
         self.assertEqual(len(running), 1)
         self.assertEqual(self.server.paths().count("/update/version.txt"), 1, "the old version started again")
+
+    def test_restart_while_an_update_waits_restarts_the_old_version_when_the_swap_fails(self):
+        self.start_page_opens_the_game()
+        self.server.routes["/game.html"] = Route(
+            b'<!DOCTYPE html><html><body>game<script>'
+            b'fetch("/restart-now").then(function(){ window.external.JsCallClient("2", ""); });'
+            b'</script></body></html>')
+        restart = threading.Event()
+        self.server.routes["/restart-now"] = Route(b"go", held=restart)
+        self.addCleanup(lambda: [os.kill(pid, signal.SIGKILL) for pid in processes_in(self.program_dir)])
+        old, new, release = self.held_update_from_the_start_page()
+        # The swap cannot give the download the executable's place: chmod fails.
+        tools = os.path.join(self.root, "failing-tools")
+        os.makedirs(tools, exist_ok=True)
+        with open(os.path.join(tools, "chmod"), "w") as file:
+            file.write("#!/bin/sh\nexit 1\n")
+        os.chmod(os.path.join(tools, "chmod"), 0o755)
+        process = self.start(PATH=tools + ":" + os.environ["PATH"])
+        wait_until(lambda: "/restart-now" in self.server.paths(), WAIT, "the game page")
+        self.server.routes["/restart-now"] = Route(silent=True)
+        release.set()
+        self.wait_worker_done(process)
+        restart.set()
+        self.assertEqual(process.wait(timeout=WAIT), 0)
+        # The restart the player asked for happens: the old version starts again, in place.
+        wait_until(lambda: self.server.paths().count("/update/version.txt") == 2, WAIT, "the old version's start")
+        wait_until(lambda: len(processes_of(self.exe)) == 1, WAIT, "the restarted client")
+        self.assertEqual(read(self.exe), old)
+        # It fetches the update once more but does not try the swap again in this run.
+        restarted = processes_of(self.exe)[0]
+        wait_until(lambda: not has_update_worker(restarted), WAIT, "the restarted client's update worker")
+        self.assertEqual(processes_of(self.exe), [restarted])
+        self.assertEqual(read(self.exe), old)
+        self.assertNotIn("/update/version-new.txt", self.server.paths())
 
     def test_swap_waits_while_the_game_window_is_open(self):
         self.start_page_opens_the_game()

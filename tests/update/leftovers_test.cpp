@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/held_file.h"
+#include "update/update_files.h"
 #include "update/update_leftovers.h"
+#include "update/update_urls.h"
 
 namespace {
 
@@ -59,6 +63,47 @@ TEST(StampedDownloads, RemovedFromTheDirectoryWithNothingElse) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(left, expected);
   EXPECT_TRUE(fs::is_directory(dir / "99version.txt"));
+  fs::remove_all(dir);
+}
+
+// A verified download another running copy holds (its update waits for the game window)
+// stays until that copy lets go.
+TEST(StampedDownloads, OneAnotherCopyHoldsStays) {
+  const fs::path dir = fs::temp_directory_path() / ("held-download-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string download = (dir / "42launcher").string();
+  std::ofstream(download) << "verified";
+  std::unique_ptr<platform::HeldFile> hold = platform::HeldFile::Hold(download);
+  ASSERT_NE(hold, nullptr);
+  update::RemoveUnfinishedDownloads(dir.string(), {"launcher"});
+  EXPECT_TRUE(fs::exists(download));
+  hold.reset();
+  update::RemoveUnfinishedDownloads(dir.string(), {"launcher"});
+  EXPECT_FALSE(fs::exists(download));
+  EXPECT_EQ(platform::HeldFile::Hold(download), nullptr);  // nothing left to hold
+  fs::remove_all(dir);
+}
+
+// Start-up's clean-up removes the backup and the script, but never the running program,
+// whatever name it was started under.
+TEST(UpdateLeftovers, TheRunningProgramUnderTheBackupNameStays) {
+  // Beside the executable, so that a hard link to it (the same file) can be made.
+  const fs::path dir = fs::path(update::DirectoryOf(platform::ExecutablePath())) /
+                       ("leftovers-self-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::create_hard_link(platform::ExecutablePath(), dir / update::kBackupFileName);
+  std::ofstream(dir / update::kSwapScriptName) << "sleep 1\n";
+  update::RemoveUpdateLeftovers(dir.string());
+  EXPECT_TRUE(fs::exists(dir / update::kBackupFileName));
+  EXPECT_FALSE(fs::exists(dir / update::kSwapScriptName));
+
+  // Any other file of that name goes.
+  fs::remove(dir / update::kBackupFileName);
+  std::ofstream(dir / update::kBackupFileName) << "old program";
+  update::RemoveUpdateLeftovers(dir.string());
+  EXPECT_FALSE(fs::exists(dir / update::kBackupFileName));
   fs::remove_all(dir);
 }
 

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "update/swap_script.h"
 
@@ -15,22 +17,54 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(BatchSwapScript, TheExampleByteForByte) {
-  const std::string expected =
-      "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
-      "rename \"C:\\\\Games\\\\Launcher.exe\" \"Launcher_back_up.exe\"\r\n"
-      "rename  \"C:\\\\Games\\\\42Launcher_new.exe\" \"Launcher.exe\"\r\n"
-      "\"C:\\\\Games\\\\Launcher.exe\"\r\n";
-  EXPECT_EQ(update::BatchSwapScript("C:\\Games\\Launcher.exe", "C:\\Games\\42Launcher_new.exe", true), expected);
+TEST(BatchSwapScript, WithRestartByteForByte) {
+  EXPECT_EQ(update::BatchSwapScript(true),
+            "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
+            "set \"LAUNCHER_SWAP_RESULT=no-download\"\r\n"
+            "if not exist \"%LAUNCHER_SWAP_DOWNLOAD%\" goto kept\r\n"
+            "set \"LAUNCHER_SWAP_RESULT=executable-kept\"\r\n"
+            "rename \"%LAUNCHER_SWAP_EXECUTABLE%\" \"Launcher_back_up.exe\"\r\n"
+            "if exist \"%LAUNCHER_SWAP_EXECUTABLE%\" goto kept\r\n"
+            "set \"LAUNCHER_SWAP_RESULT=download-not-placed\"\r\n"
+            "rename  \"%LAUNCHER_SWAP_DOWNLOAD%\" \"%LAUNCHER_SWAP_NAME%\"\r\n"
+            "if not exist \"%LAUNCHER_SWAP_EXECUTABLE%\" goto restore\r\n"
+            "set \"LAUNCHER_SWAP_RESULT=installed\"\r\n"
+            "\"%LAUNCHER_SWAP_EXECUTABLE%\"\r\n"
+            "goto :eof\r\n"
+            ":restore\r\n"
+            "rename \"%LAUNCHER_SWAP_BACKUP%\" \"%LAUNCHER_SWAP_NAME%\"\r\n"
+            ":kept\r\n"
+            "\"%LAUNCHER_SWAP_EXECUTABLE%\"\r\n");
 }
 
-TEST(BatchSwapScript, OtherNamesBlanksPercentAndNoRestart) {
-  const std::string script =
-      update::BatchSwapScript("D:\\My Games\\100%\\Game.exe", "D:\\My Games\\100%\\-7Game.exe", false);
-  EXPECT_EQ(script,
+TEST(BatchSwapScript, WithoutRestartNothingStartsAndNothingIsTold) {
+  EXPECT_EQ(update::BatchSwapScript(false),
             "@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n"
-            "rename \"D:\\\\My Games\\\\100%%\\\\Game.exe\" \"Launcher_back_up.exe\"\r\n"
-            "rename  \"D:\\\\My Games\\\\100%%\\\\-7Game.exe\" \"Game.exe\"\r\n");
+            "if not exist \"%LAUNCHER_SWAP_DOWNLOAD%\" goto kept\r\n"
+            "rename \"%LAUNCHER_SWAP_EXECUTABLE%\" \"Launcher_back_up.exe\"\r\n"
+            "if exist \"%LAUNCHER_SWAP_EXECUTABLE%\" goto kept\r\n"
+            "rename  \"%LAUNCHER_SWAP_DOWNLOAD%\" \"%LAUNCHER_SWAP_NAME%\"\r\n"
+            "if not exist \"%LAUNCHER_SWAP_EXECUTABLE%\" goto restore\r\n"
+            "goto :eof\r\n"
+            ":restore\r\n"
+            "rename \"%LAUNCHER_SWAP_BACKUP%\" \"%LAUNCHER_SWAP_NAME%\"\r\n"
+            ":kept\r\n");
+}
+
+// The paths reach the script unchanged (no escaping: a variable's value is not expanded
+// again); the name and the backup come from the executable's path.
+TEST(BatchSwapScript, VariablesForOtherNamesBlanksAndPercent) {
+  using Variables = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(update::BatchSwapVariables("C:\\Games\\Launcher.exe", "C:\\Games\\42Launcher_new.exe"),
+            (Variables{{"LAUNCHER_SWAP_EXECUTABLE", "C:\\Games\\Launcher.exe"},
+                       {"LAUNCHER_SWAP_DOWNLOAD", "C:\\Games\\42Launcher_new.exe"},
+                       {"LAUNCHER_SWAP_NAME", "Launcher.exe"},
+                       {"LAUNCHER_SWAP_BACKUP", "C:\\Games\\Launcher_back_up.exe"}}));
+  EXPECT_EQ(update::BatchSwapVariables("D:\\My Games\\100%\\Game.exe", "D:\\My Games\\100%\\-7Game.exe"),
+            (Variables{{"LAUNCHER_SWAP_EXECUTABLE", "D:\\My Games\\100%\\Game.exe"},
+                       {"LAUNCHER_SWAP_DOWNLOAD", "D:\\My Games\\100%\\-7Game.exe"},
+                       {"LAUNCHER_SWAP_NAME", "Game.exe"},
+                       {"LAUNCHER_SWAP_BACKUP", "D:\\My Games\\100%\\Launcher_back_up.exe"}}));
 }
 
 class ShellSwapScript : public testing::Test {
@@ -89,13 +123,63 @@ TEST_F(ShellSwapScript, RestartRunsTheNewFileInPlaceOfTheScript) {
   EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
 }
 
-TEST_F(ShellSwapScript, AFailedPlacementPutsTheOldFileBack) {
-  const fs::path executable = base_ / "launcher";
-  const fs::path download = base_ / "gone";  // vanished before the script ran
-  const fs::path backup = base_ / "Launcher_back_up";
-  Write(executable, "old");
-  EXPECT_NE(Run(update::ShellSwapScript(executable, download, backup, true)), 0);
-  EXPECT_EQ(Read(executable), "old");
+// Whatever goes wrong, the executable's path holds a program afterwards; with a restart,
+// the program there is started and told the outcome.
+TEST_F(ShellSwapScript, EveryFailureKeepsTheOldProgramAndRestartsIt) {
+  enum class Fault { none, downloadMissing, executableNotRenamed, placementFails };
+  const struct {
+    const char* name;
+    Fault fault;
+    const char* program;  // what the executable's path holds afterwards
+    const char* outcome;
+  } cases[] = {
+      {"installed", Fault::none, "new", "installed"},
+      {"download missing", Fault::downloadMissing, "old", "no-download"},
+      {"executable not renamed", Fault::executableNotRenamed, "old", "executable-kept"},
+      {"placement fails", Fault::placementFails, "old", "download-not-placed"},
+  };
+  for (const auto& c : cases) {
+    for (const bool restart : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (restart ? ", restart" : ", no restart"));
+      fs::remove_all(base_);
+      fs::create_directories(base_ / "bin");
+      const fs::path executable = base_ / "launcher";
+      const fs::path download = base_ / "-3launcher";
+      // The backup's directory is missing when the executable cannot be renamed.
+      const fs::path backup =
+          c.fault == Fault::executableNotRenamed ? base_ / "gone" / "Launcher_back_up" : base_ / "Launcher_back_up";
+      const fs::path started = base_ / "started";
+      const auto program = [&](const char* name) {
+        return "#!/bin/sh\necho " + std::string(name) + " \"$LAUNCHER_SWAP_RESULT\" > \"" + started.string() + "\"\n";
+      };
+      Write(executable, program("old"));
+      fs::permissions(executable, fs::perms::owner_all);
+      if (c.fault != Fault::downloadMissing) Write(download, program("new"));
+      // A placement that fails: chmod answers an error.
+      const std::string path = ::getenv("PATH");
+      if (c.fault == Fault::placementFails) {
+        Write(base_ / "bin" / "chmod", "#!/bin/sh\nexit 1\n");
+        fs::permissions(base_ / "bin" / "chmod", fs::perms::owner_all);
+        ::setenv("PATH", ((base_ / "bin").string() + ":" + path).c_str(), 1);
+      }
+      const int status = Run(update::ShellSwapScript(executable, download, backup, restart));
+      ::setenv("PATH", path.c_str(), 1);
+
+      EXPECT_EQ(Read(executable), program(c.program));
+      if (c.fault == Fault::none) {
+        EXPECT_EQ(Read(backup), program("old"));
+      } else {
+        EXPECT_FALSE(fs::exists(backup));
+        EXPECT_EQ(fs::exists(download), c.fault != Fault::downloadMissing);
+      }
+      if (restart) {
+        EXPECT_EQ(Read(started), c.program + std::string(" ") + c.outcome + "\n");
+      } else {
+        EXPECT_FALSE(fs::exists(started));
+        EXPECT_EQ(status == 0, c.fault == Fault::none) << status;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 //     swap waiting       a verified update waits for the game window to end
 //     dropped            a message posted to a window that had gone was dropped
 //   end-launcher, end-game   when these files appear, the window of that name closes
-// Start-up removes update leftovers from the current and the executable's directory.
+// Start-up takes the report of a swap that started it and removes update leftovers from
+// the current and the executable's directory.
 #include <cstdio>
 #include <chrono>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "platform/files.h"
 #include "platform/post_message.h"
 #include "update/swap_gate.h"
+#include "update/swap_report.h"
 #include "update/update_checker.h"
 #include "update/update_leftovers.h"
 #include "update/update_result.h"
@@ -108,6 +110,7 @@ class ProbeWindow : public platform::Dialog {
 class ProbeApp : public platform::Application {
  public:
   bool InitInstance() override {
+    update::TakeSwapReport();
     update::RemoveUpdateLeftovers(platform::CurrentDirectory());
     update::RemoveUpdateLeftovers(update::DirectoryOf(platform::ExecutablePath()));
     Log("start " + platform::ExecutablePath() + " " + OwnMark());

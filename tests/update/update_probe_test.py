@@ -161,23 +161,27 @@ class Signing:
 class Installation:
     """The program installed in a directory of its own, started from there or elsewhere."""
 
-    def __init__(self, root, program_bytes, elsewhere=False):
+    def __init__(self, root, program_bytes, elsewhere=False, name=None):
         self.program_dir = os.path.join(root, "program dir")
         os.makedirs(self.program_dir)
         self.cwd = os.path.join(root, "started from") if elsewhere else self.program_dir
         os.makedirs(self.cwd, exist_ok=True)
-        self.exe = os.path.join(self.program_dir, "launcher" if PLATFORM == "gtk" else "Launcher.exe")
+        self.exe = os.path.join(self.program_dir, name or ("launcher" if PLATFORM == "gtk" else "Launcher.exe"))
         write(self.exe, program_bytes)
         os.chmod(self.exe, 0o755)
         self.log = os.path.join(self.cwd, "update-probe.log")
         self.process = None
         self.extra_env = {}
         self.wrapper = []
+        # The product's log, named after the program (Linux: a state directory of the test's
+        # own; Wine keeps it in the prefix's profile).
+        program_name = os.path.splitext(os.path.basename(self.exe))[0]
         if PLATFORM == "gtk":
             self.state_base = os.path.join(root, "state")
-            self.state = os.path.join(self.state_base, "launcher")
+            self.state = os.path.join(self.state_base, program_name)
         else:
-            self.state = os.path.join(wine_state_base(), "Launcher")
+            self.state_base = None
+            self.state = os.path.join(wine_state_base(), program_name)
         shutil.rmtree(self.state, ignore_errors=True)
 
     def configure(self, http_server, **settings):
@@ -243,6 +247,7 @@ class Installation:
         return any(line.startswith(start) for line in self.product_log())
 
     def product_log(self):
+        """The product's log lines without their time."""
         try:
             with open(os.path.join(self.state, "launcher.log"), encoding="utf-8", errors="replace") as file:
                 return [line[20:] for line in file.read().splitlines()]  # without the time
@@ -278,9 +283,9 @@ class SelfUpdate(unittest.TestCase):
             install.kill()
         self.server.close()
 
-    def install(self, program=None, elsewhere=False):
+    def install(self, program=None, elsewhere=False, name=None):
         root = tempfile.mkdtemp(dir=self.work)
-        install = Installation(root, self.old if program is None else program, elsewhere)
+        install = Installation(root, self.old if program is None else program, elsewhere, name)
         self.installs.append(install)
         return install
 
@@ -585,6 +590,13 @@ class SelfUpdate(unittest.TestCase):
         self.assertIsNone(install.process.poll())
         self.assertEqual(install.lines().count("dropped"), 1)
         self.server.routes[VERSION_PATH] = Route(b"1.4")
+        # Another copy started meanwhile clears away stamped downloads, but not the one
+        # this copy holds for its swap.
+        downloads = [name for name in install.program_files()
+                     if name.endswith(os.path.basename(install.exe)) and name != os.path.basename(install.exe)]
+        self.assertEqual(len(downloads), 1, install.program_files())
+        self.run_another_copy(install)
+        self.assertEqual(read(os.path.join(install.program_dir, downloads[0])), self.new)
         install.end("game")
         self.assertEqual(install.wait_exit(), 0)
         self.assertNotIn("exit", install.lines(), "the process ends at the swap")
@@ -597,7 +609,7 @@ class SelfUpdate(unittest.TestCase):
         if PLATFORM == "wine":
             self.assertEqual(text, self.expected_batch(install, text), text)
         else:
-            self.assertNotIn(b"exec", text)
+            self.assertNotIn(b"exec ", text)
         self.assertEqual(install.starts(), ["old"], "no restart after the game window")
         # The next start is the new version, and it clears up.
         install.configure(self.server, **self.key_settings())
@@ -609,16 +621,75 @@ class SelfUpdate(unittest.TestCase):
         install.end("launcher")
         self.assertEqual(install.wait_exit(), 0)
 
+    def run_another_copy(self, install):
+        """Runs the installed program once more from a directory of its own, until its
+        check finds nothing newer."""
+        other = Installation.__new__(Installation)
+        other.program_dir, other.exe = install.program_dir, install.exe
+        other.cwd = tempfile.mkdtemp(dir=self.work)
+        other.log = os.path.join(other.cwd, "update-probe.log")
+        other.state_base, other.state, other.extra_env, other.process = install.state_base, install.state, {}, None
+        other.wrapper = []
+        other.configure(self.server, **self.key_settings())
+        other.start()
+        other.wait_line("posted 0")
+        other.end()
+        self.assertEqual(other.wait_exit(), 0)
+
+    def test_started_under_the_backup_name_keeps_its_file(self):
+        install = self.install(name="Launcher_back_up" if PLATFORM == "gtk" else "Launcher_back_up.exe")
+        install.configure(self.server, version="1.30", **self.key_settings())
+        self.publish()
+        install.start()
+        install.wait_line("posted 0")
+        self.assertEqual(read(install.exe), self.old)
+        install.end()
+        self.assertEqual(install.wait_exit(), 0)
+
+    def test_a_failed_swap_restarts_the_old_program_which_keeps_running(self):
+        install = self.install()
+        if PLATFORM == "gtk":
+            # The download cannot take the executable's place: chmod fails.
+            tools = os.path.join(self.work, "failing-tools")
+            os.makedirs(tools, exist_ok=True)
+            write(os.path.join(tools, "chmod"), "#!/bin/sh\nexit 1\n")
+            os.chmod(os.path.join(tools, "chmod"), 0o755)
+            install.extra_env = {"PATH": tools + ":" + os.environ["PATH"]}
+        else:
+            # The executable cannot be renamed: a directory (not empty, so start-up
+            # cannot remove it) holds the backup's name.
+            os.makedirs(os.path.join(install.program_dir, "Launcher_back_up.exe", "in the way"))
+        install.configure(self.server, **self.key_settings())
+        self.publish()
+        install.start()
+        self.assertEqual(install.wait_exit(), 0, "the old process ends for the swap")
+        # The old program comes back, fetches the update again, and keeps running without
+        # swapping it this time.
+        install.wait_line("posted 10013")
+        self.assertEqual(install.starts(), ["old", "old"])
+        self.assertEqual(read(install.exe), self.old)
+        self.assertFalse(any(name.endswith(os.path.basename(install.exe)) and name != os.path.basename(install.exe)
+                             for name in install.program_files()), install.program_files())
+        if PLATFORM == "gtk":
+            log = install.product_log()
+            self.assertIn("update swap started", " ".join(log))
+            self.assertIn("update not installed: the download could not take the executable's place; "
+                          "the old one was put back", log)
+        install.end()
+        wait_until(lambda: install.lines()[-1:] == ["exit"], WAIT, "the old program's end")
+        self.assertEqual(install.starts(), ["old", "old"])
+
     def expected_batch(self, install, text):
-        """The batch file for this installation (its stamp read back from the script)."""
-        def windows(path):
-            return "Z:" + path.replace("/", "\\")
-        exe = windows(install.exe)
-        stamp = text.split(b"\r\n")[2].split(b"\\\\")[-1].split(b"Launcher.exe")[0].decode()
-        download = windows(os.path.join(install.program_dir, stamp + "Launcher.exe"))
-        lines = ['rename "%s" "Launcher_back_up.exe"' % exe, 'rename  "%s" "Launcher.exe"' % download]
-        return ("@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n" +
-                "".join(line.replace("\\", "\\\\") + "\r\n" for line in lines)).encode()
+        """The batch file of a swap without restart: its paths come from its environment."""
+        lines = ['if not exist "%LAUNCHER_SWAP_DOWNLOAD%" goto kept',
+                 'rename "%LAUNCHER_SWAP_EXECUTABLE%" "Launcher_back_up.exe"',
+                 'if exist "%LAUNCHER_SWAP_EXECUTABLE%" goto kept',
+                 'rename  "%LAUNCHER_SWAP_DOWNLOAD%" "%LAUNCHER_SWAP_NAME%"',
+                 'if not exist "%LAUNCHER_SWAP_EXECUTABLE%" goto restore',
+                 'goto :eof', ':restore',
+                 'rename "%LAUNCHER_SWAP_BACKUP%" "%LAUNCHER_SWAP_NAME%"',
+                 ':kept']
+        return ("@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n" + "".join(line + "\r\n" for line in lines)).encode()
 
 
 if __name__ == "__main__":

@@ -92,8 +92,9 @@ class SelfUpdateUnderWine(unittest.TestCase):
             self.assertEqual(read(exe), new)
             self.assertFalse(os.path.exists(os.path.join(program_dir, "Launcher_back_up.exe")),
                              "the new version removes the backup when it starts")
-            leftovers = set(os.listdir(program_dir)) - {"Launcher.exe", "Launcher_update.bat"}
-            self.assertEqual(leftovers, set(), "downloads left behind")
+            # The new version's own check is under way: its version file goes once it is read.
+            wait_until(lambda: set(os.listdir(program_dir)) <= {"Launcher.exe", "Launcher_update.bat"}, WAIT,
+                       "no downloads left behind (%s)" % os.listdir(program_dir))
         finally:
             if process.poll() is None:
                 process.kill()
