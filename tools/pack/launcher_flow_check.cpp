@@ -17,9 +17,10 @@ bool IsPageAddress(const std::string& url) {
 void CheckLauncherFlow(const configuration::LauncherConfig& config, Findings& findings) {
   if (app::SelectStartMode(config.Global().firstUrlBytes) != app::StartMode::launcher) return;
   if (config.GameHeader().empty()) {
-    findings.Warning(ConfigKey("global", "gameheader") +
-                     ": empty, so every address starts the game: the launcher closes on its first page's own "
-                     "first navigation (about:blank) and opens the game window on it");
+    findings.Error(ConfigKey("global", "gameheader") +
+                   ": empty, so every address starts the game: the launcher closes on its first page's own "
+                   "first navigation (about:blank) and opens the game window on it; write the address prefix "
+                   "your launcher page's start link uses, such as client://loadgame|");
   }
   const auto& links = config.Links();
   for (std::size_t i = 0; i < links.size(); ++i) {
