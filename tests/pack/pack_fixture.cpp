@@ -121,7 +121,7 @@ std::string GoodConfigText() {
   for (int i = 1; i <= 8; ++i) text += "edgeImage" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
   text +=
       "[link1]\r\nurl=http://127.0.0.1/start.html\r\nx=10\r\ny=20\r\nwidth=300\r\nheight=200\r\ntype=4\r\n"
-      "[link2]\r\nurl=\r\nx=400\r\ny=5\r\nwidth=12\r\nheight=10\r\ntype=3\r\n"
+      "[link2]\r\nurl=\r\nx=400\r\ny=5\r\ntype=3\r\n"
       "[menu1]\r\ntitle=" +
       kChineseGbk + "\r\ntype=3\r\nshortCut=11\r\n";
   for (int i = 1; i <= 9; ++i) {

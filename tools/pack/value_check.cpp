@@ -133,7 +133,8 @@ std::string SizeText(std::int64_t width, std::int64_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-// The launcher's buttons and page areas lie on its face; a button's pictures have its size.
+// The launcher's buttons and page areas lie on its face. A button takes the size of its
+// pictures, so a size its record gives that differs from them is not used.
 void CheckLauncherPlaces(const ProductFiles& files, const LauncherConfig& config, Findings& findings) {
   if (config.Global().firstUrlBytes > 2) return;  // the launcher is never shown
   const std::optional<configuration::PictureSize> face = SizeOf(files, kLauncherSkin);
@@ -144,27 +145,33 @@ void CheckLauncherPlaces(const ProductFiles& files, const LauncherConfig& config
     if (link.type < configuration::kLinkButton || link.type > configuration::kPageArea) continue;
     const std::string section = "link" + std::to_string(i + 1);
     const bool area = link.type == configuration::kPageArea;
-    const std::int64_t right = std::int64_t{link.x} + link.width;
-    const std::int64_t bottom = std::int64_t{link.y} + link.height;
-    if (link.x < 0 || link.y < 0 || link.width <= 0 || link.height <= 0 || right > face->width ||
-        bottom > face->height) {
-      findings.Error(ConfigSection(section) + ": the " + (area ? "page area" : "button") + " at x " +
-                     std::to_string(link.x) + ", y " + std::to_string(link.y) + " of " +
-                     SizeText(link.width, link.height) + " does not lie on the launcher's face (config/main1.png, " +
-                     SizeText(face->width, face->height) + "); give it a size and place it inside");
-      continue;
-    }
-    if (area) continue;
-    for (const bool pressed : {false, true}) {
-      const std::string name = LinkPictureName(i + 1, pressed);
-      const std::optional<configuration::PictureSize> picture = SizeOf(files, name);
-      if (!picture || (picture->width == static_cast<std::uint32_t>(link.width) &&
-                       picture->height == static_cast<std::uint32_t>(link.height))) {
-        continue;
+    std::int64_t width = link.width;
+    std::int64_t height = link.height;
+    if (!area) {
+      const std::optional<configuration::PictureSize> normal = SizeOf(files, LinkPictureName(i + 1, false));
+      const std::optional<configuration::PictureSize> pressed = SizeOf(files, LinkPictureName(i + 1, true));
+      if (!normal) continue;  // the picture check has said why
+      width = normal->width;
+      height = normal->height;
+      if (pressed && (pressed->width != normal->width || pressed->height != normal->height)) {
+        findings.Warning(LinkPictureName(i + 1, true) + ": " + SizeText(pressed->width, pressed->height) + ", but " +
+                         LinkPictureName(i + 1, false) + " is " + SizeText(width, height) +
+                         "; the pressed picture should have the button's size");
       }
-      findings.Warning(name + ": " + SizeText(picture->width, picture->height) + ", but [" + section +
-                       "] is " + SizeText(link.width, link.height) +
-                       "; make the picture the button's size, or the button's width and height the picture's");
+      if ((link.width != 0 || link.height != 0) && (link.width != width || link.height != height)) {
+        findings.Warning(ConfigSection(section) + ": width and height say " + SizeText(link.width, link.height) +
+                         ", but a button takes the size of its picture " + LinkPictureName(i + 1, false) + " (" +
+                         SizeText(width, height) + "); make the picture that size, or leave width and height out");
+      }
+    }
+    if (link.x < 0 || link.y < 0 || width <= 0 || height <= 0 || link.x + width > face->width ||
+        link.y + height > face->height) {
+      findings.Error(ConfigSection(section) + ": the " + (area ? "page area" : "button") + " at x " +
+                     std::to_string(link.x) + ", y " + std::to_string(link.y) + " of " + SizeText(width, height) +
+                     " does not lie on the launcher's face (config/main1.png, " +
+                     SizeText(face->width, face->height) + ")" +
+                     (area && (width <= 0 || height <= 0) ? "; give the page area a width and a height" : "") +
+                     "; place it inside");
     }
   }
 }
