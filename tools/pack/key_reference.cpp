@@ -198,6 +198,13 @@ std::string Heading(const std::string& kind) {
 
 }  // namespace
 
+std::string KeyMeaning(const std::string& kind, const std::string& key) {
+  for (const Description& description : kDescriptions) {
+    if (kind == description.kind && key == description.key) return description.meaning;
+  }
+  return {};
+}
+
 KeyTables MakeKeyTables() {
   // One record of each kind: a missing section still gives a record of defaults.
   static constexpr char kText[] = "[global]\r\nlinkCount=1\r\nmenuCount=1\r\npicCount=1\r\ngameButtonCount=1\r\n";

@@ -14,6 +14,10 @@ struct KeyTables {
 
 KeyTables MakeKeyTables();
 
+// The description of a key of a kind of section ("global", "link", "menu", "gamePic",
+// "gamebutton"); empty for a key the program does not read.
+std::string KeyMeaning(const std::string& kind, const std::string& key);
+
 // The generated part of docs/product.md lies between these two lines.
 inline constexpr const char* kKeyTablesBegin = "<!-- key tables: made by product-reference; do not edit -->";
 inline constexpr const char* kKeyTablesEnd = "<!-- end of key tables -->";

@@ -9,7 +9,8 @@ namespace pack {
 namespace {
 
 bool IsPageAddress(const std::string& url) {
-  return platform::IsWebAddress(url) || platform::StartsWithNoCase(url, "about:");
+  return platform::IsWebAddress(url) || platform::StartsWithNoCase(url, "about:") ||
+         platform::StartsWithNoCase(url, "file:");
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ void CheckLauncherFlow(const configuration::LauncherConfig& config, Findings& fi
   for (std::size_t i = 0; i < links.size(); ++i) {
     if (links[i].type != 4 || IsPageAddress(links[i].url)) continue;
     findings.Warning(ConfigKey("link" + std::to_string(i + 1), "url") + ": \"" + links[i].url +
-                     "\" is not a web address (http, https or about:); the html area would show no page");
+                     "\" is not a web address (http, https, file or about:); the html area would show no page");
   }
 }
 
