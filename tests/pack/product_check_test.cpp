@@ -98,6 +98,15 @@ const std::string kTooLong128(128, 'a');  // one byte more than a 128-byte field
 INSTANTIATE_TEST_SUITE_P(
     Products, RefusalTest,
     testing::Values(
+        ProductCase{"SavedAsUtf16BigEndianWithoutMark",
+                    [](const fs::path& d) {
+                      const Bytes gbk = ReadFile(d / "cg.txt");
+                      Bytes utf16;
+                      for (const std::uint8_t byte : gbk) utf16.insert(utf16.end(), {0, byte});
+                      WriteFile(d / "cg.txt", utf16);
+                    },
+                    {"config/cg.txt: the file is saved as UTF-16 (big-endian)"},
+                    {"NUL byte"}},
         ProductCase{
             "ButtonFramesOutsideSheet",
             [](const fs::path& d) {
