@@ -57,7 +57,10 @@ std::string LauncherConfig::GetString(const char* section, const char* key, cons
 }
 
 std::int32_t LauncherConfig::GetInt(const char* section, const char* key, std::int32_t defaultValue) {
-  if (observer_ != nullptr) observer_->KeyRead(section, key);
+  if (observer_ != nullptr) {
+    observer_->KeyRead(section, key);
+    observer_->KeyShaped({section, key, false, defaultValue, "", 0, 0});
+  }
   const char* value = document_.GetValue(section, key, nullptr);
   return value != nullptr ? platform::ReadDecimal(value) : defaultValue;
 }
@@ -72,6 +75,7 @@ std::string LauncherConfig::ReadTextWithDefault(const char* section, const char*
                                                 bool keepsTerminator) {
   const std::string stored = GetString(section, key, defaultValue);
   const std::size_t room = keepsTerminator ? width - 1 : width;
+  if (observer_ != nullptr) observer_->KeyShaped({section, key, true, 0, defaultValue, width, room});
   const std::string_view fitted = FitGbk(stored, room);
   if (fitted.size() < stored.size() && observer_ != nullptr) {
     observer_->ValueCut({section, key, width, room, stored.size()});

@@ -134,7 +134,7 @@ std::string GoodConfigText() {
 
 void WriteGoodProduct(const fs::path& configDir) {
   WriteText(configDir / "cg.txt", GoodConfigText());
-  WriteFile(configDir / "main1.png", RgbaPng(40, 30));
+  WriteFile(configDir / "main1.png", RgbaPng(420, 240));
   WriteFile(configDir / "style.png", RgbaPng(72, 24));
   WriteFile(configDir / "logo.png", RgbaPng(8, 8));
   WriteFile(configDir / "2_n.png", RgbaPng(12, 10));

@@ -294,6 +294,38 @@ TEST(Print, ReadsThePackageBeforeTheSignature) {
   EXPECT_NE(hiddenPrinted.out.find("9.99"), std::string::npos) << hiddenPrinted.out;
 }
 
+// What packing refuses is not printed either: a UTF-16 text would print as garbled keys and
+// a web colour as black, both with exit status 0 before.
+TEST(Print, RefusesWhatPackingRefuses) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+    const char* message;
+  } cases[] = {
+      {"WebColour", [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\ntitleColor=#FFD870"); },
+       "titleColor: \"#FFD870\" is not a colour"},
+      {"Utf16Text",
+       [](const fs::path& d) {
+         const Bytes gbk = ReadFile(d / "cg.txt");
+         Bytes utf16 = {0xFF, 0xFE};
+         for (const std::uint8_t byte : gbk) utf16.insert(utf16.end(), {byte, 0});
+         WriteFile(d / "cg.txt", utf16);
+       },
+       "config/cg.txt: the file is saved as UTF-16 (little-endian)"},
+  };
+  for (const auto& c : cases) {
+    TempDir temp;
+    const fs::path configDir = temp.path() / "config";
+    WriteGoodProduct(configDir);
+    c.spoil(configDir);
+    const RunResult printed = RunPack({"--print", configDir.string()});
+    EXPECT_EQ(printed.status, 1) << c.name;
+    EXPECT_EQ(printed.out, "") << c.name;
+    EXPECT_NE(printed.err.find(c.message), std::string::npos) << c.name << ": " << printed.err;
+    EXPECT_NE(printed.err.find("nothing is printed"), std::string::npos) << c.name;
+  }
+}
+
 struct CommandCase {
   const char* name;
   std::vector<std::string> args;  // "EXE", "DIR" and "TEXT" stand for files of the fixture

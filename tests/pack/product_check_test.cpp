@@ -98,6 +98,73 @@ const std::string kTooLong128(128, 'a');  // one byte more than a 128-byte field
 INSTANTIATE_TEST_SUITE_P(
     Products, RefusalTest,
     testing::Values(
+        ProductCase{"SavedAsUtf16BigEndianWithoutMark",
+                    [](const fs::path& d) {
+                      const Bytes gbk = ReadFile(d / "cg.txt");
+                      Bytes utf16;
+                      for (const std::uint8_t byte : gbk) utf16.insert(utf16.end(), {0, byte});
+                      WriteFile(d / "cg.txt", utf16);
+                    },
+                    {"config/cg.txt: the file is saved as UTF-16 (big-endian)"},
+                    {"NUL byte"}},
+        ProductCase{
+            "ButtonFramesOutsideSheet",
+            [](const fs::path& d) {
+              EditConfig(d, "x=64\r\ny=0\r\nwidth=8\r\nheight=8\r\ninterval=0",
+                         "x=64\r\ny=0\r\nwidth=8\r\nheight=8\r\ninterval=1");
+            },
+            {"config/cg.txt [gamePic9]: the button's three frames reach outside config/style.png (72x24)"}},
+        ProductCase{"EmptyGameHeaderInTheLauncherFlow",
+                    [](const fs::path& d) { EditConfig(d, "gameheader=client://loadgame|", "gameheader="); },
+                    {"config/cg.txt [global] gameheader: empty, so every address starts the game"}},
+        // Colours are decimal 0x00BBGGRR; what a web page or a paint program writes is refused with
+        // the number to write instead.
+        ProductCase{"ColourWrittenAsWebColour",
+                    [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\ntitleColor=#FFD870"); },
+                    {"config/cg.txt [global] titleColor: \"#FFD870\" is not a colour", "write 7395583"}},
+        ProductCase{"ColourWrittenInHexadecimal",
+                    [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\nloginCenterColor=0xFFD870"); },
+                    {"[global] loginCenterColor: \"0xFFD870\" is not a colour", "write 16767088"}},
+        ProductCase{"ColourWrittenAsName",
+                    [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\ntitleColor=gold"); },
+                    {"[global] titleColor: \"gold\" is not a colour", "from 0 to 16777215"}},
+        ProductCase{"ColourWrittenAsRgbTriple",
+                    [](const fs::path& d) { EditConfig(d, "tips=", "color=255,216,112\r\ntips="); },
+                    {"[gamebutton1] color: \"255,216,112\" is not a colour", "write 7395583"}},
+        ProductCase{"ColourNegative",
+                    [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\ntitleColor=-5"); },
+                    {"[global] titleColor: \"-5\" is not a colour"}},
+        ProductCase{"ColourBeyondWhite",
+                    [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\ntitleColor=16777216"); },
+                    {"[global] titleColor: \"16777216\" is larger than a colour may be"}},
+        ProductCase{"PortNotANumber",
+                    [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\nport=http"); },
+                    {"[global] port: \"http\" is not a port; write a decimal number from 1 to 65535"}},
+        ProductCase{"PortBeyondRange",
+                    [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\nport=65536"); },
+                    {"[global] port: \"65536\" is not a port"}},
+        ProductCase{"PortZero",
+                    [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\nport=0"); },
+                    {"[global] port: \"0\" is not a port"}},
+        ProductCase{"UpdateKeyNotAMinisignKey",
+                    [](const fs::path& d) {
+                      EditConfig(d, "linkCount=2", "linkCount=2\r\nupdateKey=untrusted comment: minisign public key");
+                    },
+                    {"[global] updateKey: \"untrusted comment: minisign public key\" is not a minisign public key"}},
+        ProductCase{"SameKeyBoundTwice",
+                    [](const fs::path& d) { EditConfig(d, "image=9", "image=9\r\nshortCut=11"); },
+                    {"[menu1] shortCut: F11 is already bound by [gamebutton1]"}},
+        ProductCase{"ButtonOutsideTheFace",
+                    [](const fs::path& d) { EditConfig(d, "x=400\r\ny=5", "x=410\r\ny=5"); },
+                    {"[link2]: the button at x 410, y 5 of 12x10 does not lie on the launcher's face "
+                     "(config/main1.png, 420x240)"}},
+        ProductCase{"PageAreaWithoutSize",
+                    [](const fs::path& d) { EditConfig(d, "width=300\r\nheight=200\r\n", ""); },
+                    {"[link1]: the page area at x 10, y 20 of 0x0 does not lie on the launcher's face",
+                     "give the page area a width and a height"}},
+        ProductCase{"PageAreaOutsideTheFace",
+                    [](const fs::path& d) { EditConfig(d, "width=300\r\nheight=200", "width=300\r\nheight=230"); },
+                    {"[link1]: the page area at x 10, y 20 of 300x230 does not lie on the launcher's face"}},
         ProductCase{
             "NoConfigText", [](const fs::path& d) { Remove(d / "cg.txt"); }, {"config/cg.txt: missing"}},
         ProductCase{"ByteOrderMark",
@@ -230,11 +297,30 @@ TEST_P(WarningTest, WarnsAndStillPacks) {
 INSTANTIATE_TEST_SUITE_P(
     Products, WarningTest,
     testing::Values(
+        ProductCase{"FunctionKeyBeyondF12",
+                    [](const fs::path& d) { EditConfig(d, "image=9", "image=9\r\nshortCut=13"); },
+                    {"[gamebutton1] shortCut: 13 is no function key; write 1 to 12 for F1 to F12, or 0 for none"}},
+        ProductCase{"FunctionKeyF10",
+                    [](const fs::path& d) { EditConfig(d, "image=9", "image=9\r\nshortCut=10"); },
+                    {"[gamebutton1] shortCut: F10 never reaches the game window"}},
+        ProductCase{"UnknownGameButtonType",
+                    [](const fs::path& d) { EditConfig(d, "type=5\r\nimage=9", "type=9\r\nimage=9"); },
+                    {"[gamebutton1] type: 9 is no game button"}},
+        ProductCase{"UnknownMenuType",
+                    [](const fs::path& d) { EditConfig(d, "type=3\r\nshortCut=11", "type=7\r\nshortCut=11"); },
+                    {"[menu1] type: 7 is no menu entry"}},
+        ProductCase{"PressedPictureOfAnotherSize",
+                    [](const fs::path& d) { WriteFile(d / "2_d.png", RgbaPng(14, 10)); },
+                    {"config/2_d.png: 14x10, but config/2_n.png is 12x10"}},
+        ProductCase{"ButtonSizeOtherThanItsPicture",
+                    [](const fs::path& d) { EditConfig(d, "x=400\r\ny=5", "x=400\r\ny=5\r\nwidth=20\r\nheight=10"); },
+                    {"[link2]: width and height say 20x10, but a button takes the size of its picture "
+                     "config/2_n.png (12x10)"}},
         ProductCase{
             "MisspeltKey",
             [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\nnotifyTitle=tray"); },
             {"config/cg.txt [global] notifyTitle: the program never reads this key (did you mean "
-             "notitytitle?)"}},
+             "notityTitle?)"}},
         ProductCase{"SectionBeyondCount",
                     [](const fs::path& d) { EditConfig(d, "[menu1]", "[link3]\r\ntype=1\r\n[menu1]"); },
                     {"config/cg.txt [link3]: beyond linkCount (2)"},
@@ -261,20 +347,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Remove(d / "2_d.png");
                     },
                     {"config/2_n.png: the program never reads this file"}},
-        ProductCase{
-            "ButtonFramesOutsideSheet",
-            [](const fs::path& d) {
-              EditConfig(d, "x=64\r\ny=0\r\nwidth=8\r\nheight=8\r\ninterval=0",
-                         "x=64\r\ny=0\r\nwidth=8\r\nheight=8\r\ninterval=1");
-            },
-            {"config/cg.txt [gamePic9]: the button's three frames reach outside config/style.png (72x24)"}},
         // Picture 0 makes no button; with a key it is a key-only command and packs without a word.
         ProductCase{"GameButtonWithoutPictureOrKey",
                     [](const fs::path& d) { EditConfig(d, "image=9", "image=0"); },
                     {"config/cg.txt [gamebutton1]: image 0 shows no button, and the record binds no key either"}},
-        ProductCase{"EmptyGameHeaderInTheLauncherFlow",
-                    [](const fs::path& d) { EditConfig(d, "gameheader=client://loadgame|", "gameheader="); },
-                    {"config/cg.txt [global] gameheader: empty, so every address starts the game"}},
         ProductCase{"PageAreaWithoutWebAddress",
                     [](const fs::path& d) {
                       EditConfig(d, "url=http://127.0.0.1/start.html", "url=C:\\Games\\start.html");

@@ -159,9 +159,29 @@ bool CheckSectionHeaders(std::string_view text, Findings& findings) {
   return closed;
 }
 
+// Text saved as UTF-16 (a byte-order mark, or ASCII with a NUL beside every character):
+// named as such, since its NUL bytes and odd bytes would otherwise be reported one by one.
+bool LooksUtf16(std::string_view text, const char** order) {
+  if (text.starts_with("\xFF\xFE") || (text.size() >= 4 && text[0] != '\0' && text[1] == '\0' && text[3] == '\0')) {
+    *order = "little-endian";
+    return true;
+  }
+  if (text.starts_with("\xFE\xFF") || (text.size() >= 4 && text[0] == '\0' && text[1] != '\0' && text[2] == '\0')) {
+    *order = "big-endian";
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool CheckConfigText(std::string_view text, Findings& findings) {
+  if (const char* order = nullptr; LooksUtf16(text, &order)) {
+    findings.Error(std::string("config/cg.txt: the file is saved as UTF-16 (") + order +
+                   "); the program reads GBK and would see none of it. Save it as GBK, for example "
+                   "with: iconv -f UTF-16 -t GBK cg.txt > cg-gbk.txt");
+    return false;
+  }
   bool sectionsVisible = CheckByteOrderMark(text, findings);
   // The mark itself has been judged above; the rest is judged on what follows it.
   const std::string_view body = text.substr(text.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0);

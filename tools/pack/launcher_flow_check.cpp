@@ -9,7 +9,8 @@ namespace pack {
 namespace {
 
 bool IsPageAddress(const std::string& url) {
-  return platform::IsWebAddress(url) || platform::StartsWithNoCase(url, "about:");
+  return platform::IsWebAddress(url) || platform::StartsWithNoCase(url, "about:") ||
+         platform::StartsWithNoCase(url, "file:");
 }
 
 }  // namespace
@@ -17,15 +18,16 @@ bool IsPageAddress(const std::string& url) {
 void CheckLauncherFlow(const configuration::LauncherConfig& config, Findings& findings) {
   if (app::SelectStartMode(config.Global().firstUrlBytes) != app::StartMode::launcher) return;
   if (config.GameHeader().empty()) {
-    findings.Warning(ConfigKey("global", "gameheader") +
-                     ": empty, so every address starts the game: the launcher closes on its first page's own "
-                     "first navigation (about:blank) and opens the game window on it");
+    findings.Error(ConfigKey("global", "gameheader") +
+                   ": empty, so every address starts the game: the launcher closes on its first page's own "
+                   "first navigation (about:blank) and opens the game window on it; write the address prefix "
+                   "your launcher page's start link uses, such as client://loadgame|");
   }
   const auto& links = config.Links();
   for (std::size_t i = 0; i < links.size(); ++i) {
     if (links[i].type != 4 || IsPageAddress(links[i].url)) continue;
     findings.Warning(ConfigKey("link" + std::to_string(i + 1), "url") + ": \"" + links[i].url +
-                     "\" is not a web address (http, https or about:); the html area would show no page");
+                     "\" is not a web address (http, https, file or about:); the html area would show no page");
   }
 }
 

@@ -5,6 +5,8 @@
 #include "tools/pack/pack_command.h"
 #include "tools/pack/pack_options.h"
 #include "tools/pack/print_command.h"
+#include "tools/pack/run_command.h"
+#include "tools/pack/starter_product.h"
 
 namespace pack {
 
@@ -18,6 +20,8 @@ int RunLauncherPack(const std::vector<std::string>& args, std::ostream& out, std
   switch (options.command) {
     case PackOptions::Command::help: out << UsageText(); return kDone;
     case PackOptions::Command::print: return PrintConfiguration(options.printSource, out, err);
+    case PackOptions::Command::newProduct: return WriteStarterProduct(options.newDirectory, out, err);
+    case PackOptions::Command::run: return RunProduct(options.configDir, options.program, err);
     case PackOptions::Command::pack: break;
   }
   return PackProduct(options, err);

@@ -5,6 +5,8 @@ namespace pack {
 std::string UsageText() {
   return "Usage: launcher-pack [--replace] [-o OUTPUT] EXECUTABLE CONFIG_DIR\n"
          "       launcher-pack --print FILE\n"
+         "       launcher-pack new DIR\n"
+         "       launcher-pack run CONFIG_DIR [PROGRAM]\n"
          "       launcher-pack --help\n"
          "\n"
          "Appends the product's configuration directory CONFIG_DIR (its config/ directory, holding\n"
@@ -18,11 +20,40 @@ std::string UsageText() {
          "               as JSON, as the program parses it\n"
          "  --help       show this text\n"
          "\n"
+         "  new DIR      write a documented starter product into DIR (config/ and pages/); it packs\n"
+         "               and runs as it is\n"
+         "  run CONFIG_DIR [PROGRAM]\n"
+         "               check and pack the product into a temporary copy of PROGRAM (default: the\n"
+         "               launcher beside launcher-pack), run it and remove the copy afterwards\n"
+         "\n"
+         "The product's format: docs/product.md. The program logs what it did to\n"
+         "~/.local/state/NAME/launcher.log (Linux; $XDG_STATE_HOME when set) or\n"
+         "%LOCALAPPDATA%\\NAME\\launcher.log (Windows), NAME being the executable's name.\n"
+         "\n"
          "Exit status: 0 done, 1 product refused or input unreadable, 2 usage error.\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, PackOptions& options, std::string& error) {
   options = {};
+  if (!args.empty() && args[0] == "new") {
+    if (args.size() != 2 || args[1].empty()) {
+      error = "new needs exactly one DIR";
+      return false;
+    }
+    options.command = PackOptions::Command::newProduct;
+    options.newDirectory = args[1];
+    return true;
+  }
+  if (!args.empty() && args[0] == "run") {
+    if (args.size() < 2 || args.size() > 3 || args[1].empty()) {
+      error = "run needs CONFIG_DIR and at most one PROGRAM";
+      return false;
+    }
+    options.command = PackOptions::Command::run;
+    options.configDir = args[1];
+    if (args.size() == 3) options.program = args[2];
+    return true;
+  }
   bool print = false;
   bool outputGiven = false;
   std::vector<std::string> operands;

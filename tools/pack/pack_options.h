@@ -6,13 +6,15 @@
 namespace pack {
 
 struct PackOptions {
-  enum class Command { pack, print, help };
+  enum class Command { pack, print, help, newProduct, run };
   Command command = Command::pack;
   bool replace = false;     // --replace: cut off a package the executable already carries
   std::string output;       // -o: where the packed executable goes; empty: the executable itself
   std::string executable;   // EXECUTABLE
   std::string configDir;    // CONFIG_DIR
   std::string printSource;  // --print FILE: a packed executable or a config directory
+  std::string newDirectory; // new DIR: where the starter product goes
+  std::string program;      // run CONFIG_DIR [PROGRAM]: the launcher to run the product with
 };
 
 // Parses the arguments (without the program name). False, with the reason in `error`, for a

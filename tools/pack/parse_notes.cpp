@@ -11,6 +11,15 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-void ParseNotes::KeyRead(const char* section, const char* key) { keysRead_.emplace(Lower(section), Lower(key)); }
+void ParseNotes::KeyRead(const char* section, const char* key) {
+  std::string lower = Lower(key);
+  keysRead_.emplace(Lower(section), lower);
+  spelling_.emplace(std::move(lower), key);
+}
+
+std::string ParseNotes::Spelling(const std::string& lowerKey) const {
+  const auto it = spelling_.find(lowerKey);
+  return it != spelling_.end() ? it->second : lowerKey;
+}
 
 }  // namespace pack

@@ -101,10 +101,10 @@ void CheckInsideSheet(std::int32_t number, int frames, const PngCheck& sheet, co
   const bool inside = pic.x >= 0 && pic.y >= 0 && pic.width >= 0 && pic.height >= 0 &&
                       std::int64_t{pic.x} + pic.width <= sheet.width && bottom <= sheet.height;
   if (inside) return;
-  findings.Warning(ConfigSection("gamePic" + std::to_string(number)) + ": " +
-                   (frames > 1 ? "the button's three frames reach" : "reaches") +
-                   " outside config/style.png (" + std::to_string(sheet.width) + "x" +
-                   std::to_string(sheet.height) + ")");
+  findings.Error(ConfigSection("gamePic" + std::to_string(number)) + ": " +
+                 (frames > 1 ? "the button's three frames reach" : "reaches") + " outside config/style.png (" +
+                 std::to_string(sheet.width) + "x" + std::to_string(sheet.height) +
+                 "); the game window would cut pieces that are not there. Move the rectangle inside the sheet");
 }
 
 // The frame pieces and game buttons name picture records by number.

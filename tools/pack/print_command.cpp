@@ -11,14 +11,16 @@
 #include "tools/pack/file_bytes.h"
 #include "tools/pack/launcher_pack.h"
 #include "tools/pack/product_check.h"
+#include "tools/pack/product_files.h"
 
 namespace pack {
 namespace {
 
 using configuration::ConfigPackage;
 
-// The configuration text of a packed executable, read the way the program reads it.
-bool ReadPackedText(const std::string& path, std::string& text, std::string& error) {
+// The files of a packed executable's package the program reads: the configuration text
+// and the pictures it names, read the way the program reads them.
+bool ReadPackedProduct(const std::string& path, ProductFiles& files, std::string& error) {
   // Only a regular file is opened: opening a FIFO would wait for a writer.
   std::error_code failure;
   const std::filesystem::file_status status = std::filesystem::status(path, failure);
@@ -37,42 +39,52 @@ bool ReadPackedText(const std::string& path, std::string& text, std::string& err
       return false;
     default: error = path + ": cannot read the file"; return false;
   }
-  const std::optional<configuration::ByteBuffer> entry =
-      package.ReadEntry("config/cg.txt", configuration::kMaxConfigTextBytes);
-  if (!entry) {
+  const auto take = [&](const std::string& name, std::size_t limit) {
+    std::optional<configuration::ByteBuffer> entry = package.ReadEntry(name, limit);
+    if (entry) files.entries[name].bytes.assign(entry->data(), entry->data() + entry->size());
+    return entry.has_value();
+  };
+  if (!take(kConfigText, configuration::kMaxConfigTextBytes)) {
     error = path + ": the package holds no readable config/cg.txt";
     return false;
   }
-  text.assign(reinterpret_cast<const char*>(entry->data()), entry->size());
-  return true;
-}
-
-bool ReadDirectoryText(const std::filesystem::path& directory, std::string& text, std::string& error) {
-  const std::filesystem::path path = directory / "cg.txt";
-  std::vector<std::uint8_t> bytes;
-  if (!ReadFileBytes(path, configuration::kMaxConfigTextBytes, bytes, error)) return false;
-  text.assign(bytes.begin(), bytes.end());
+  for (const char* picture : {kLauncherSkin, kGameSkin, kGameLogo}) take(picture, configuration::kMaxPictureEntryBytes);
+  // The launcher's button pictures, for as many links as the text names.
+  configuration::LauncherConfig config;
+  const ProductEntry& text = files.entries[kConfigText];
+  if (config.LoadConfigData(reinterpret_cast<const char*>(text.bytes.data()), text.bytes.size()) &&
+      config.ParseConfig()) {
+    for (std::size_t n = 1; n <= config.Links().size(); ++n) {
+      for (const bool pressed : {false, true}) take(LinkPictureName(n, pressed), configuration::kMaxPictureEntryBytes);
+    }
+  }
   return true;
 }
 
 }  // namespace
 
 int PrintConfiguration(const std::string& source, std::ostream& out, std::ostream& err) {
-  std::string text;
+  ProductFiles files;
   std::string error;
   std::error_code unused;
-  const bool read = std::filesystem::is_directory(source, unused) ? ReadDirectoryText(source, text, error)
-                                                                  : ReadPackedText(source, text, error);
+  const bool read = std::filesystem::is_directory(source, unused) ? ReadProductDirectory(source, files, error)
+                                                                  : ReadPackedProduct(source, files, error);
   if (!read) {
     err << "launcher-pack: error: " << error << "\n";
     return kRefused;
   }
-  configuration::LauncherConfig config;
-  if (!config.LoadConfigData(text.data(), text.size())) {
-    err << "launcher-pack: error: " << source << ": config/cg.txt cannot be loaded\n";
+  // What packing would refuse is not printed: its text would not be what the program shows.
+  const Findings findings = CheckProduct(files);
+  if (!findings.errors.empty()) {
+    for (const std::string& problem : findings.errors) err << "launcher-pack: error: " << problem << "\n";
+    err << "launcher-pack: " << source << ": the product would be refused (" << findings.errors.size()
+        << (findings.errors.size() == 1 ? " problem" : " problems") << "); nothing is printed\n";
     return kRefused;
   }
-  if (!config.ParseConfig()) {
+  const ProductEntry& text = files.entries[kConfigText];
+  configuration::LauncherConfig config;
+  if (!config.LoadConfigData(reinterpret_cast<const char*>(text.bytes.data()), text.bytes.size()) ||
+      !config.ParseConfig()) {
     err << "launcher-pack: error: " << source << ": " << RecordCountProblem(config) << "\n";
     return kRefused;
   }

@@ -10,6 +10,7 @@
 #include "tools/pack/parse_notes.h"
 #include "tools/pack/picture_check.h"
 #include "tools/pack/unread_keys.h"
+#include "tools/pack/value_check.h"
 #include "platform/text_reading.h"
 
 namespace pack {
@@ -89,8 +90,9 @@ Findings CheckProduct(const ProductFiles& files) {
 
   std::set<std::string> read = CheckPictures(files, parsed ? &config : nullptr, findings);
   if (!parsed) return findings;
-  CheckUnreadKeys(config, notes.KeysRead(), findings);
+  CheckUnreadKeys(config, notes, findings);
   CheckLauncherFlow(config, findings);
+  CheckValues(files, config, findings);
   read.insert(kConfigText);
   for (const auto& [name, entry] : files.entries) {
     if (read.count(name) == 0) findings.Warning(name + ": the program never reads this file");

@@ -84,8 +84,9 @@ Document::TNamesDepend InLoadOrder(Document::TNamesDepend names) {
   return names;
 }
 
-void CheckSectionKeys(const Document& document, const char* section, const KeySet& keysRead,
+void CheckSectionKeys(const Document& document, const char* section, const ParseNotes& notes,
                       Findings& findings) {
+  const KeySet& keysRead = notes.KeysRead();
   const std::string lowerSection = Lower(section);
   Document::TNamesDepend keys;
   document.GetAllKeys(section, keys);
@@ -99,7 +100,7 @@ void CheckSectionKeys(const Document& document, const char* section, const KeySe
     }
     std::string text = ConfigKey(section, key.pItem) + ": the program never reads this key";
     const std::string likely = LikelyKey(document, section, lowerSection, lowerKey, keysRead);
-    if (!likely.empty()) text += " (did you mean " + likely + "?)";
+    if (!likely.empty()) text += " (did you mean " + notes.Spelling(likely) + "?)";
     findings.Warning(std::move(text));
   }
 }
@@ -125,7 +126,8 @@ void CheckMissingRecords(const Document& document, const RecordKind& kind, Findi
 
 }  // namespace
 
-void CheckUnreadKeys(const configuration::LauncherConfig& config, const KeySet& keysRead, Findings& findings) {
+void CheckUnreadKeys(const configuration::LauncherConfig& config, const ParseNotes& notes, Findings& findings) {
+  const KeySet& keysRead = notes.KeysRead();
   const Document& document = config.Document();
   const std::vector<RecordKind> kinds = RecordKinds(config);
 
@@ -136,7 +138,7 @@ void CheckUnreadKeys(const configuration::LauncherConfig& config, const KeySet& 
     const auto firstRead = keysRead.lower_bound({lower, ""});
     const bool sectionRead = firstRead != keysRead.end() && firstRead->first == lower;
     if (sectionRead || lower.empty()) {
-      CheckSectionKeys(document, section.pItem, keysRead, findings);
+      CheckSectionKeys(document, section.pItem, notes, findings);
       continue;
     }
     const auto numbered = NumberedSection(kinds, lower);

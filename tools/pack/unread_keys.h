@@ -8,8 +8,7 @@ namespace pack {
 
 // After a successful parse: keys and sections of the document the parse never asked for
 // (with the likely intended key for a misspelt one), record sections numbered beyond
-// their count, and record sections within their count that do not exist. `keysRead` are
-// the keys the parse asked for.
-void CheckUnreadKeys(const configuration::LauncherConfig& config, const KeySet& keysRead, Findings& findings);
+// their count, and record sections within their count that do not exist. `notes` tell the keys the parse asked for.
+void CheckUnreadKeys(const configuration::LauncherConfig& config, const ParseNotes& notes, Findings& findings);
 
 }  // namespace pack

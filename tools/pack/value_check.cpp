@@ -1,0 +1,242 @@
+#include "tools/pack/value_check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "configuration/png_size.h"
+#include "game/game_commands.h"
+#include "update/minisign.h"
+
+namespace pack {
+namespace {
+
+using configuration::LauncherConfig;
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+bool AllOf(std::string_view text, int (*accept)(int)) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [accept](char c) {
+    return accept(static_cast<unsigned char>(c)) != 0;
+  });
+}
+
+std::optional<std::uint32_t> Number(std::string_view digits, int base) {
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
+    if (digit < 0 || digit >= base) return std::nullopt;
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+  }
+  if (value > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+std::uint32_t FromRgb(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+  return blue << 16 | green << 8 | red;
+}
+
+// The raw text of a key as written, or nothing when the key is absent.
+std::optional<std::string> Raw(const LauncherConfig& config, const std::string& section, const char* key) {
+  const char* value = config.Document().GetValue(section.c_str(), key, nullptr);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+void CheckColour(const LauncherConfig& config, const std::string& section, const char* key, Findings& findings) {
+  const std::optional<std::string> text = Raw(config, section, key);
+  if (!text) return;
+  const std::string problem = ColourProblem(*text);
+  if (!problem.empty()) findings.Error(ConfigKey(section, key) + ": " + problem);
+}
+
+void CheckPort(const LauncherConfig& config, Findings& findings) {
+  const std::optional<std::string> text = Raw(config, "global", "port");
+  if (!text) return;
+  const std::optional<std::uint32_t> port = AllOf(*text, isdigit) ? Number(*text, 10) : std::nullopt;
+  if (port && *port >= 1 && *port <= 65535) return;
+  findings.Error(ConfigKey("global", "port") + ": " + Quoted(*text) +
+                 " is not a port; write a decimal number from 1 to 65535 (80 for http, 443 for https), "
+                 "or leave the key out for 80");
+}
+
+void CheckUpdateKey(const LauncherConfig& config, Findings& findings) {
+  const std::string& key = config.Global().updateKey;
+  if (key.empty() || update::minisign::ParsePublicKey(key)) return;
+  findings.Error(ConfigKey("global", "updateKey") + ": " + Quoted(key) +
+                 " is not a minisign public key; copy the second line of the minisign.pub that "
+                 "`minisign -G` wrote (56 characters beginning with RW)");
+}
+
+std::string FunctionKey(std::int32_t key) { return "F" + std::to_string(key); }
+
+// Record types the game window acts on, and the function keys the records bind.
+void CheckGameRecords(const LauncherConfig& config, Findings& findings) {
+  std::map<std::int32_t, std::string> boundBy;
+  const auto noteKey = [&](const std::string& section, std::int32_t key, bool binds) {
+    if (key == 0) return;
+    if (key < 0 || key > 12) {
+      findings.Warning(ConfigKey(section, "shortCut") + ": " + std::to_string(key) +
+                       " is no function key; write 1 to 12 for F1 to F12, or 0 for none");
+      return;
+    }
+    if (!binds) return;
+    if (key == 10) {
+      findings.Warning(ConfigKey(section, "shortCut") +
+                       ": F10 never reaches the game window (the system keeps it for menus); choose another key");
+      return;
+    }
+    const auto [it, fresh] = boundBy.emplace(key, section);
+    if (!fresh) {
+      findings.Error(ConfigKey(section, "shortCut") + ": " + FunctionKey(key) + " is already bound by [" +
+                     it->second + "]; the later record takes the key and the earlier one loses it");
+    }
+  };
+  const auto& buttons = config.GameButtons();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const std::string section = "gamebutton" + std::to_string(i + 1);
+    const std::int32_t type = buttons[i].type;
+    const bool link = type == 1 || type == 12;
+    if (!link && !game::ButtonCommand(type)) {
+      findings.Warning(ConfigKey(section, "type") + ": " + std::to_string(type) +
+                       " is no game button; write 1 or 12 (link), 5 (close), 6 (maximise), 7 (minimise), "
+                       "8 (hide to the tray), 10 (restore) or 11 (settings menu)");
+    }
+    noteKey(section, buttons[i].shortCut, game::ButtonCommand(type).has_value());
+  }
+  const auto& menus = config.Menus();
+  for (std::size_t i = 0; i < menus.size(); ++i) {
+    const std::string section = "menu" + std::to_string(i + 1);
+    const std::int32_t type = menus[i].type;
+    if (type != 4 && !game::MenuCommand(type)) {
+      findings.Warning(ConfigKey(section, "type") + ": " + std::to_string(type) +
+                       " is no menu entry; write 1 (restart), 2 (clear the cache), 3 (full screen) or 4 (version)");
+    }
+    noteKey(section, menus[i].shortCut, game::MenuCommand(type).has_value());
+  }
+}
+
+std::optional<configuration::PictureSize> SizeOf(const ProductFiles& files, const std::string& name) {
+  const ProductEntry* entry = files.Find(name);
+  if (entry == nullptr) return std::nullopt;
+  return configuration::PngSize(entry->bytes.data(), entry->bytes.size());
+}
+
+std::string SizeText(std::int64_t width, std::int64_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// The launcher's buttons and page areas lie on its face. A button takes the size of its
+// pictures, so a size its record gives that differs from them is not used.
+void CheckLauncherPlaces(const ProductFiles& files, const LauncherConfig& config, Findings& findings) {
+  if (config.Global().firstUrlBytes > 2) return;  // the launcher is never shown
+  const std::optional<configuration::PictureSize> face = SizeOf(files, kLauncherSkin);
+  if (!face) return;
+  const auto& links = config.Links();
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const auto& link = links[i];
+    if (link.type < configuration::kLinkButton || link.type > configuration::kPageArea) continue;
+    const std::string section = "link" + std::to_string(i + 1);
+    const bool area = link.type == configuration::kPageArea;
+    std::int64_t width = link.width;
+    std::int64_t height = link.height;
+    if (!area) {
+      const std::optional<configuration::PictureSize> normal = SizeOf(files, LinkPictureName(i + 1, false));
+      const std::optional<configuration::PictureSize> pressed = SizeOf(files, LinkPictureName(i + 1, true));
+      if (!normal) continue;  // the picture check has said why
+      width = normal->width;
+      height = normal->height;
+      if (pressed && (pressed->width != normal->width || pressed->height != normal->height)) {
+        findings.Warning(LinkPictureName(i + 1, true) + ": " + SizeText(pressed->width, pressed->height) + ", but " +
+                         LinkPictureName(i + 1, false) + " is " + SizeText(width, height) +
+                         "; the pressed picture should have the button's size");
+      }
+      if ((link.width != 0 || link.height != 0) && (link.width != width || link.height != height)) {
+        findings.Warning(ConfigSection(section) + ": width and height say " + SizeText(link.width, link.height) +
+                         ", but a button takes the size of its picture " + LinkPictureName(i + 1, false) + " (" +
+                         SizeText(width, height) + "); make the picture that size, or leave width and height out");
+      }
+    }
+    if (link.x < 0 || link.y < 0 || width <= 0 || height <= 0 || link.x + width > face->width ||
+        link.y + height > face->height) {
+      findings.Error(ConfigSection(section) + ": the " + (area ? "page area" : "button") + " at x " +
+                     std::to_string(link.x) + ", y " + std::to_string(link.y) + " of " + SizeText(width, height) +
+                     " does not lie on the launcher's face (config/main1.png, " +
+                     SizeText(face->width, face->height) + ")" +
+                     (area && (width <= 0 || height <= 0) ? "; give the page area a width and a height" : "") +
+                     "; place it inside");
+    }
+  }
+}
+
+}  // namespace
+
+std::string ColourProblem(std::string_view text) {
+  if (AllOf(text, isdigit)) {
+    const std::optional<std::uint32_t> value = Number(text, 10);
+    if (value && *value <= kWhite) return {};
+    return Quoted(text) + " is larger than a colour may be; the largest, white, is 16777215";
+  }
+  std::string problem = Quoted(text) + " is not a colour; write a decimal number 0x00BBGGRR (blue, green, red";
+  std::string_view digits = text;
+  std::optional<std::uint32_t> colour;
+  if (digits.starts_with('#')) {
+    digits.remove_prefix(1);
+    if (digits.size() == 6 && AllOf(digits, isxdigit)) {
+      const std::uint32_t rgb = *Number(digits, 16);
+      colour = FromRgb(rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF);
+    }
+  } else if (digits.starts_with("0x") || digits.starts_with("0X")) {
+    digits.remove_prefix(2);
+    if (!digits.empty() && digits.size() <= 6 && AllOf(digits, isxdigit)) {
+      // Already in the program's byte order, only not in decimal.
+      colour = *Number(digits, 16);
+    }
+  } else if (std::count(text.begin(), text.end(), ',') == 2) {
+    std::uint32_t parts[3] = {};
+    std::size_t start = 0;
+    bool ok = true;
+    for (int i = 0; i < 3 && ok; ++i) {
+      const std::size_t comma = text.find(',', start);
+      std::string_view part = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+      while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+      while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+      const std::optional<std::uint32_t> value = AllOf(part, isdigit) ? Number(part, 10) : std::nullopt;
+      ok = value && *value <= 255;
+      if (ok) parts[i] = *value;
+      start = comma + 1;
+    }
+    if (ok) colour = FromRgb(parts[0], parts[1], parts[2]);
+  }
+  if (colour) {
+    problem += "): for " + Quoted(text) + " write " + std::to_string(*colour);
+    if (text.starts_with('#') || text.find(',') != std::string_view::npos) {
+      problem += " (red " + std::to_string(*colour & 0xFF) + ", green " + std::to_string(*colour >> 8 & 0xFF) +
+                 ", blue " + std::to_string(*colour >> 16) + ")";
+    }
+  } else {
+    problem += " from 0 to 16777215; white is 16777215, for the web colour #FFD870 write 7395583)";
+  }
+  return problem;
+}
+
+void CheckValues(const ProductFiles& files, const LauncherConfig& config, Findings& findings) {
+  CheckColour(config, "global", "titleColor", findings);
+  CheckColour(config, "global", "loginCenterColor", findings);
+  for (std::size_t i = 0; i < config.GameButtons().size(); ++i) {
+    CheckColour(config, "gamebutton" + std::to_string(i + 1), "color", findings);
+  }
+  CheckPort(config, findings);
+  CheckUpdateKey(config, findings);
+  CheckGameRecords(config, findings);
+  CheckLauncherPlaces(files, config, findings);
+}
+
+}  // namespace pack
