@@ -267,6 +267,26 @@ class ShippedImage(unittest.TestCase):
         self.assertIn("no symbols", run("i686-w64-mingw32-objdump", "-t", ARGS["exe"]).stdout.decode())
 
 
+class IconAtRunTime(unittest.TestCase):
+    def test_system_loads_the_products_icon_for_the_program(self):
+        # The program's windows and tray icon load icon 128 of their own file: the system's
+        # loader (Wine's here) must find the product's images in the rebuilt resources.
+        with tempfile.TemporaryDirectory() as work:
+            config = make_product(work, with_icon=True)
+            packed = os.path.join(work, "Game64.exe")
+            run(ARGS["pack"], "-o", packed, ARGS["exe64"], config)
+            for size in ICON_SIZES:
+                with self.subTest(size=size):
+                    pixels = os.path.join(work, "loaded-%d.rgba" % size)
+                    run(ARGS["wine_run"], ARGS["iconprobe"], packed, str(size), pixels)
+                    loaded = os.path.join(work, "loaded-%d.png" % size)
+                    run(CONVERT, "-size", "%dx%d" % (size, size), "-depth", "8", "rgba:" + pixels, loaded)
+                    expected = os.path.join(work, "expected-%d.png" % size)
+                    run(CONVERT, os.path.join(config, "icon.png"), "-filter", "box", "-resize",
+                        "%dx%d" % (size, size), expected)
+                    self.assertLess(normalised_rmse(loaded, expected), 0.02)
+
+
 class DocumentMode(unittest.TestCase):
     def test_program_asks_for_the_newest_document_mode_at_start(self):
         # The 64-bit build under Wine, packed under an operator's name: when its launcher
@@ -298,7 +318,7 @@ class DocumentMode(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    for name in ("exe", "exe64", "pack", "demo", "wine_run"):
+    for name in ("exe", "exe64", "pack", "demo", "wine_run", "iconprobe"):
         ARGS[name] = os.path.abspath(sys.argv.pop(1))
     for tool in ("osslsigncode", "wrestool"):
         if shutil.which(tool) is None:
