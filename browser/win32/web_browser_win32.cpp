@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "browser/win32/document_mode_win32.h"
 #include "browser/win32/ui_controller_win32.h"
 #include "platform/keyboard_host.h"
 #include "platform/win32/wide.h"
@@ -335,6 +336,9 @@ bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const
   // take the apartment from one that stays (or from the next one).
   static const HRESULT oleStarted = OleInitialize(nullptr);
   (void)oleStarted;
+  // The control reads its document mode when the first one is made in the process.
+  static const bool modeChosen = (win32::UseNewestDocumentMode(), true);
+  (void)modeChosen;
   engine->host = CreateWindowExW(0, kHostClass, platform::win32::Widen(windowName).c_str(), style, rect.left, rect.top,
                                  rect.Width(), rect.Height(), reinterpret_cast<HWND>(parent),
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);

@@ -182,6 +182,17 @@ Bytes MinimalPe(bool x64) {
   return file;
 }
 
+std::uint32_t PeChecksumOf(const Bytes& file, std::size_t field) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < file.size(); i += 2) {
+    std::uint32_t word = file[i] | (i + 1 < file.size() ? file[i + 1] << 8 : 0);
+    if (i >= field && i < field + 4) word = 0;
+    sum += word;
+    sum = (sum & 0xFFFF) + (sum >> 16);
+  }
+  return ((sum & 0xFFFF) + (sum >> 16)) + static_cast<std::uint32_t>(file.size());
+}
+
 std::size_t CountOccurrences(const Bytes& bytes, const std::string& pattern, std::size_t from) {
   std::size_t count = 0;
   for (auto it = bytes.begin() + static_cast<std::ptrdiff_t>(from);;) {

@@ -57,6 +57,10 @@ Bytes MinimalPe(bool x64);
 // File offset of the certificate-table entry (data directory 4) in MinimalPe's headers.
 std::size_t PeCertificateEntry(bool x64);
 
+// A PE file's checksum as the system computes it: 16-bit words summed with their carries,
+// the checksum field at `field` counted as zero, plus the file's length.
+std::uint32_t PeChecksumOf(const Bytes& file, std::size_t field);
+
 // Offsets of every occurrence of `pattern` in `bytes` from `from` on.
 std::size_t CountOccurrences(const Bytes& bytes, const std::string& pattern, std::size_t from);
 

@@ -14,6 +14,7 @@
 #include "configuration/config_package.h"
 #include "configuration/input_limits.h"
 #include "tests/pack/pack_fixture.h"
+#include "tools/pack/pe_checksum.h"
 
 namespace pack_test {
 namespace {
@@ -33,6 +34,10 @@ void ExpectPackageHoldsProduct(const fs::path& packed, std::size_t imageEnd, con
     const Bytes expected = ReadFile(file.path());
     EXPECT_EQ(Bytes(entry->data(), entry->data() + entry->size()), expected) << name;
   }
+}
+
+std::uint32_t ReadLe32(const Bytes& bytes, std::size_t at) {
+  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (std::uint32_t{bytes[at + 3]} << 24);
 }
 
 mode_t ModeOf(const fs::path& path) {
@@ -71,8 +76,13 @@ TEST_P(PackTargetTest, PackedFileOpensWithEveryEntryAndKeepsItsMode) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err.find("warning"), std::string::npos) << result.err;
 
-  const Bytes packed = ReadFile(executable_);
+  Bytes packed = ReadFile(executable_);
   ASSERT_GT(packed.size(), original.size());
+  // A Windows image gets its checksum over the finished file; nothing else of it changes.
+  if (const std::optional<std::size_t> field = pack::PeChecksumOffset(original)) {
+    EXPECT_EQ(ReadLe32(packed, *field), PeChecksumOf(packed, *field));
+    std::fill_n(packed.begin() + static_cast<std::ptrdiff_t>(*field), 4, 0);
+  }
   EXPECT_TRUE(std::equal(original.begin(), original.end(), packed.begin()))
       << "the image itself must not change";
   ExpectPackageHoldsProduct(executable_, original.size(), configDir_);

@@ -221,7 +221,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Game-button texts may fill their field: 32 bytes fit, 33 do not.
         ProductCase{"GameButtonTitleTooLong",
                     [](const fs::path& d) { EditConfig(d, "title=X", "title=" + std::string(33, 'x')); },
-                    {"config/cg.txt [gamebutton1] title: the value is 33 bytes long; at most 32 bytes fit"}}),
+                    {"config/cg.txt [gamebutton1] title: the value is 33 bytes long; at most 32 bytes fit"}},
+        // The product's icon: square, at least 256 px, decodable.
+        ProductCase{"IconNotSquare",
+                    [](const fs::path& d) { WriteFile(d / "icon.png", RgbaPng(256, 300)); },
+                    {"config/icon.png: 256x300; the product's icon must be square"}},
+        ProductCase{"IconTooSmall",
+                    [](const fs::path& d) { WriteFile(d / "icon.png", RgbaPng(255, 255)); },
+                    {"config/icon.png: 255x255; the product's icon must be at least 256 pixels a side"}},
+        ProductCase{"IconDamaged",
+                    [](const fs::path& d) {
+                      WriteFile(d / "icon.png", RgbaPng(256, 256));
+                      Truncate(d / "icon.png");
+                    },
+                    {"config/icon.png: cannot be decoded"}}),
     [](const testing::TestParamInfo<ProductCase>& info) { return std::string(info.param.name); });
 
 // Hard inputs: each refused quickly, naming what the program would do with it, without

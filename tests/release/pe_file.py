@@ -18,6 +18,8 @@ class PeFile:
         self.optional = self.pe + 24
         self.magic = struct.unpack_from("<H", data, self.optional)[0]
         self.subsystem = struct.unpack_from("<H", data, self.optional + 68)[0]
+        self.checksum_offset = self.optional + 64
+        self.checksum = struct.unpack_from("<I", data, self.checksum_offset)[0]
         table = self.optional + optional_size
         self.sections = [struct.unpack_from("<8sIIII", data, table + 40 * i) for i in range(count)]
 

@@ -14,6 +14,7 @@
 #include "tools/pack/output_file.h"
 #include "tools/pack/product_check.h"
 #include "tools/pack/product_files.h"
+#include "tools/pack/windows_product.h"
 
 namespace pack {
 namespace {
@@ -101,8 +102,13 @@ int PackProduct(const PackOptions& options, std::ostream& err) {
     image.CutAppended();
   }
 
+  std::vector<std::uint8_t> executable = image.Bytes();
+  if (!WriteWindowsIdentity(executable, files, outputPath, err, error)) {
+    return Refuse(err, options.executable + ": " + error);
+  }
   std::vector<std::uint8_t> archive;
   if (!BuildArchive(files, archive, error)) return Refuse(err, error);
+  SetPeChecksum(executable, archive);
 
   struct stat executableInfo {};
   if (::stat(options.executable.c_str(), &executableInfo) != 0) {
@@ -110,10 +116,10 @@ int PackProduct(const PackOptions& options, std::ostream& err) {
   }
   OutputFile output;
   if (!output.Create(outputPath, executableInfo.st_mode & 07777, error) ||
-      !output.Write(image.Bytes(), error) || !output.Write(archive, error) || !output.Close(error)) {
+      !output.Write(executable, error) || !output.Write(archive, error) || !output.Close(error)) {
     return Refuse(err, error);
   }
-  if (!ReadsBack(output.TemporaryPath(), image.ImageEnd(), files, error))
+  if (!ReadsBack(output.TemporaryPath(), executable.size(), files, error))
     return Refuse(err, "internal error: " + error);
   if (!output.Commit(error)) return Refuse(err, error);
   err << "launcher-pack: packed " << files.entries.size() << " files (" << archive.size() << " bytes) into "

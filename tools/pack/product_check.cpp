@@ -9,6 +9,7 @@
 #include "tools/pack/launcher_flow_check.h"
 #include "tools/pack/parse_notes.h"
 #include "tools/pack/picture_check.h"
+#include "tools/pack/product_icon.h"
 #include "tools/pack/unread_keys.h"
 #include "tools/pack/value_check.h"
 #include "platform/text_reading.h"
@@ -89,6 +90,8 @@ Findings CheckProduct(const ProductFiles& files) {
   }
 
   std::set<std::string> read = CheckPictures(files, parsed ? &config : nullptr, findings);
+  CheckProductIcon(files, findings);
+  read.insert(kProductIcon);
   if (!parsed) return findings;
   CheckUnreadKeys(config, notes, findings);
   CheckLauncherFlow(config, findings);
