@@ -196,7 +196,9 @@ def one_run(contender, game, number, server, env, work, infrastructure, warm, sp
         report = server.wait_report(lambda r: r.get("run") == str(number) and "fps" in r,
                                     warm + span + EXTRA_WAIT, "%s in %s" % (game, contender.name))
         processes, uss, others = run.memory_mib()
-        return {"fps": float(report["fps"]), "error": report.get("error", ""), "pss": sum(processes.values()),
+        # A page that failed (no WebGL context, say) shows no game: its frames do not count.
+        error = report.get("error", "")
+        return {"fps": None if error else float(report["fps"]), "error": error, "pss": sum(processes.values()),
                 "uss": uss, "others": others}
     except AssertionError as failure:
         print("  run %d: %s" % (number, failure), flush=True)
@@ -313,7 +315,7 @@ def main():
                                          args.span)
                         results[(game, contender.name)].append(result)
                         print("round %d %-13s %-14s %s" % (round_number + 1, game, contender.name,
-                                                          fmt(result and result["fps"])), flush=True)
+                                                          fmt(result["fps"] if result else None)), flush=True)
     finally:
         server.close()
     print()

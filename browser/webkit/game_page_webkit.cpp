@@ -5,13 +5,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "browser/game_page.h"
 #include "browser/game_page_settings.h"
 #include "browser/webkit/engine_functions.h"
 #include "platform/linux/gl_renderer.h"
 #include "platform/product_log.h"
+#include "platform/thread.h"
 
 namespace browser {
 namespace {
@@ -32,17 +32,7 @@ class RendererProbe {
     std::lock_guard<std::mutex> lock(mutex_);
     if (started_) return;
     started_ = true;
-    try {
-      std::thread([this] {
-        std::optional<std::string> renderer = platform::QueryGlRenderer();
-        std::lock_guard<std::mutex> lock(mutex_);
-        renderer_ = std::move(renderer);
-        done_ = true;
-        answered_.notify_all();
-      }).detach();
-    } catch (const std::system_error&) {
-      done_ = true;  // no thread: no renderer known
-    }
+    if (!platform::StartThread(Run, this, "gl-renderer")) done_ = true;  // no thread: no renderer known
   }
 
   // The renderer, or none when there is no GL or it was not found within `limit`.
@@ -54,6 +44,15 @@ class RendererProbe {
   }
 
  private:
+  static void Run(void* self) {
+    auto& probe = *static_cast<RendererProbe*>(self);
+    std::optional<std::string> renderer = platform::QueryGlRenderer();
+    std::lock_guard<std::mutex> lock(probe.mutex_);
+    probe.renderer_ = std::move(renderer);
+    probe.done_ = true;
+    probe.answered_.notify_all();
+  }
+
   std::mutex mutex_;
   std::condition_variable answered_;
   bool started_ = false;
