@@ -3,9 +3,11 @@
 #include "app/crash_handler.h"
 #include "app/desktop_shortcut.h"
 #include "app/start_mode.h"
+#include "browser/game_page.h"
 #include "game/game_dialog.h"
 #include "launcher/launcher_translucent_dlg.h"
 #include "platform/files.h"
+#include "platform/idle_task.h"
 #include "platform/message_box.h"
 #include "platform/shortcut.h"
 #include "platform/startup_services.h"
@@ -75,11 +77,14 @@ bool LauncherApp::LoadConfiguration() {
 // address, the game window on it. Each runs modally; the program ends after the last.
 void LauncherApp::RunWindows() {
   if (app::SelectStartMode(config_.Global().firstUrlBytes) == app::StartMode::game) {
+    browser::PrepareGamePage();
     RunGameWindow(config_.Global().firstUrl);
     return;
   }
   auto launcher = std::make_unique<CLauncherTranslucentDlg>(std::move(mainImage_), nullptr);
   launcherWindow_ = launcher.get();
+  // The game page's preparation works beside the launcher once its skin is on the screen.
+  platform::IdleTask prepareGamePage([] { browser::PrepareGamePage(); });
   launcher->DoModal();
   // The launcher's pages and pictures are not needed once it has closed.
   launcherWindow_ = nullptr;

@@ -87,7 +87,8 @@ def _children_map():
         if not entry.isdigit():
             continue
         try:
-            with open("/proc/%s/stat" % entry) as stat:
+            # A process's name may hold any bytes (another program's file name in GBK, say).
+            with open("/proc/%s/stat" % entry, errors="replace") as stat:
                 text = stat.read()
         except OSError:
             continue
@@ -109,7 +110,7 @@ def _descendants(roots, children):
 
 def _process_name(pid):
     try:
-        with open("/proc/%d/comm" % pid) as comm:
+        with open("/proc/%d/comm" % pid, errors="replace") as comm:
             return comm.read().strip()
     except OSError:
         return "?"
@@ -144,7 +145,7 @@ def engine_processes_outside(ours):
         if not entry.isdigit() or int(entry) in ours:
             continue
         try:
-            with open("/proc/%s/maps" % entry) as maps:
+            with open("/proc/%s/maps" % entry, errors="replace") as maps:
                 if any(engine in line for line in maps for engine in SHARED_ENGINES):
                     found.append(int(entry))
         except OSError:

@@ -27,6 +27,9 @@ class BrowserEventSink {
   virtual void DocumentComplete(int controlId, FrameHandle frame, const std::string& url) {
     (void)controlId, (void)frame, (void)url;
   }
+  // The page asks to be shown full screen (`enter`) or to end that (WebKit's game pages;
+  // the Windows control does not ask).
+  virtual void FullScreenRequest(int controlId, bool enter) { (void)controlId, (void)enter; }
 
  protected:
   ~BrowserEventSink() = default;

@@ -14,4 +14,8 @@ void CWebBrowser::RouteDocumentComplete(FrameHandle frame, const std::string& ur
   if (events_ != nullptr) events_->DocumentComplete(id_, frame, url);
 }
 
+void CWebBrowser::RouteFullScreenRequest(bool enter) {
+  if (events_ != nullptr) events_->FullScreenRequest(id_, enter);
+}
+
 }  // namespace browser

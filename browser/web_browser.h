@@ -74,6 +74,7 @@ class CWebBrowser {
                             const std::string& targetFrameName, const std::string& postData,
                             const std::string& headers, bool& cancel);
   void RouteDocumentComplete(FrameHandle frame, const std::string& url);
+  void RouteFullScreenRequest(bool enter);
 
   struct Engine;
   // The backend's side; null before Create.

@@ -386,6 +386,13 @@ void CGameDialog::DocumentComplete(int controlId, browser::FrameHandle frame, co
   page_->AttachDocument(browserWindow_->GetDocument());
 }
 
+// The page's own full-screen request (a game's full-screen button) is the window's full
+// screen, left the same way as the player's.
+void CGameDialog::FullScreenRequest(int controlId, bool enter) {
+  if (controlId != kBrowserControl || !initialized_ || enter == fullScreen_) return;
+  ToggleFullScreen();
+}
+
 // ---- commands
 
 bool CGameDialog::OnCommand(int id, int code, WindowHandle control) {

@@ -75,6 +75,7 @@ class CGameDialog : public platform::Dialog, public browser::BrowserEventSink {
 
   // The browser's events.
   void DocumentComplete(int controlId, browser::FrameHandle frame, const std::string& url) override;
+  void FullScreenRequest(int controlId, bool enter) override;
 
  protected:
   bool OnInitDialog() override;

@@ -5,9 +5,11 @@
 #include "browser/webkit/engine_functions.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "browser/web_browser.h"
+#include "browser/webkit/game_page_webkit.h"
 #include "browser/webkit/ui_controller_webkit.h"
 #include "platform/native_child.h"
 #include "platform/window.h"
@@ -24,7 +26,8 @@ std::vector<WebKitWebView*>& DocumentViews() {
 
 // A new view with a content manager of its own (the page bridge's script and style are
 // per view). Document pages are drawn without accelerated compositing and share one
-// content process; full pages get the engine's defaults and a process of their own.
+// content process; full pages get the game page's settings (game_page_webkit.h) and a
+// process of their own.
 WebKitWebView* NewView(PageKind kind) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   GObject* view = nullptr;
@@ -37,7 +40,12 @@ WebKitWebView* NewView(PageKind kind) {
     g_object_unref(settings);
     peers.push_back(WEBKIT_WEB_VIEW(view));
   } else {
-    view = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
+    WebKitSettings* settings = webkit::NewGamePageSettings();
+    WebKitWebsitePolicies* policies = webkit::NewGamePagePolicies();
+    view = G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, "settings", settings,
+                                 "website-policies", policies, nullptr));
+    g_object_unref(policies);
+    g_object_unref(settings);
   }
   g_object_unref(content);
   return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
@@ -57,6 +65,7 @@ struct CWebBrowser::Engine {
   ~Engine() {
     ForgetView(view);
     g_signal_handlers_disconnect_by_data(view, this);
+    g_signal_handlers_disconnect_by_data(view, &fullScreenRequest);
     // The child window goes first (unless its parent took it along), then the view. The
     // view may be in the middle of one of its own signals (a navigation that ends the
     // window hosting it), so the last reference goes once the main loop is idle again.
@@ -83,6 +92,8 @@ struct CWebBrowser::Engine {
   std::unique_ptr<platform::Window> window = std::make_unique<platform::Window>();
   bool attached = false;
   bool silent = false;
+  // A game page's full-screen requests, handed to the parent.
+  std::function<void(bool enter)> fullScreenRequest;
 };
 
 gboolean CWebBrowser::Engine::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -136,6 +147,10 @@ bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const
   g_signal_connect(engine->view, "decide-policy", G_CALLBACK(Engine::OnDecidePolicy), engine.get());
   g_signal_connect(engine->view, "load-changed", G_CALLBACK(Engine::OnLoadChanged), engine.get());
   g_signal_connect(engine->view, "context-menu", G_CALLBACK(Engine::OnContextMenu), engine.get());
+  if (GetPageKind() == PageKind::full) {
+    engine->fullScreenRequest = [this](bool enter) { RouteFullScreenRequest(enter); };
+    webkit::RouteFullScreenRequests(engine->view, &engine->fullScreenRequest);
+  }
   id_ = id;
   events_ = events;
   engine_ = std::move(engine);

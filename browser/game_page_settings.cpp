@@ -1,0 +1,58 @@
+#include "browser/game_page_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace browser {
+namespace {
+
+// Names, in lower case, that software renderers put in their GL_RENDERER text: Mesa's
+// "llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer" (the old swrast),
+// Google's "SwiftShader" (also as "Google SwiftShader" or inside an ANGLE name), and the
+// "Microsoft Basic Render Driver" of Windows' WARP through ANGLE.
+constexpr std::array<std::string_view, 6> kSoftwareNames = {
+    "llvmpipe", "softpipe", "swiftshader", "software rasterizer", "swrast", "microsoft basic render",
+};
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+const char* OnOff(bool on) { return on ? "on" : "off"; }
+
+}  // namespace
+
+bool IsSoftwareRenderer(std::string_view renderer) {
+  const std::string lower = Lower(renderer);
+  return std::any_of(kSoftwareNames.begin(), kSoftwareNames.end(),
+                     [&lower](std::string_view name) { return lower.find(name) != std::string::npos; });
+}
+
+GamePageSettings ChooseGamePageSettings(const std::optional<std::string>& renderer) {
+  GamePageSettings settings;
+  // GL-backed 2D canvases only where a GL driver draws on real hardware.
+  settings.canvasAcceleration = renderer.has_value() && !renderer->empty() && !IsSoftwareRenderer(*renderer);
+  return settings;
+}
+
+std::string DescribeGamePageSettings(const std::optional<std::string>& renderer, const GamePageSettings& settings) {
+  const bool known = renderer.has_value() && !renderer->empty();
+  std::string text = "renderer ";
+  text += known ? "\"" + *renderer + "\"" : std::string("none (no GL)");
+  text += !known || IsSoftwareRenderer(*renderer) ? ", software" : ", hardware";
+  text += "; 2D canvas acceleration ";
+  text += OnOff(settings.canvasAcceleration);
+  text += ", WebGL ";
+  text += OnOff(settings.webgl);
+  text += ", sound without a click ";
+  text += OnOff(settings.soundWithoutGesture);
+  text += ", page full screen ";
+  text += OnOff(settings.pageFullScreen);
+  return text;
+}
+
+}  // namespace browser

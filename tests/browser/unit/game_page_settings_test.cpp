@@ -1,0 +1,79 @@
+// The game page's settings chosen from the machine's GL renderer, and the log line that
+// tells what was chosen.
+#include "browser/game_page_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using browser::ChooseGamePageSettings;
+using browser::DescribeGamePageSettings;
+using browser::GamePageSettings;
+using browser::IsSoftwareRenderer;
+
+struct RendererCase {
+  std::optional<std::string> renderer;
+  bool software;  // drawn on the processor, or no GL (none, or a driver that names nothing)
+};
+
+// GL_RENDERER texts as drivers give them.
+const RendererCase kRenderers[] = {
+    {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+    {"llvmpipe (LLVM 19.1.7, 128 bits)", true},
+    {"softpipe", true},
+    {"Software Rasterizer", true},
+    {"Mesa DRI swrast", true},
+    {"Google SwiftShader", true},
+    {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", true},
+    {"Microsoft Basic Render Driver", true},
+    {"LLVMPIPE (LLVM 15.0.6, 256 bits)", true},
+    {"", true},
+    {std::nullopt, true},
+    {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+    {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.7, DRM 3.49, 6.1.0-18-amd64)", false},
+    {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+    {"virgl (Intel(R) UHD Graphics 630 (CFL GT2))", false},
+    {"Mali-G52 (Panfrost)", false},
+    {"Apple M1 (G13G B1)", false},
+};
+
+TEST(GamePageSettings, CanvasAccelerationOnlyOnHardwareRenderers) {
+  for (const RendererCase& c : kRenderers) {
+    const std::string name = c.renderer.value_or("(no GL)");
+    if (c.renderer.has_value() && !c.renderer->empty()) {
+      EXPECT_EQ(IsSoftwareRenderer(*c.renderer), c.software) << name;
+    }
+    const GamePageSettings settings = ChooseGamePageSettings(c.renderer);
+    EXPECT_EQ(settings.canvasAcceleration, !c.software) << name;
+    // What a game needs holds on every machine.
+    EXPECT_TRUE(settings.webgl) << name;
+    EXPECT_TRUE(settings.soundWithoutGesture) << name;
+    EXPECT_TRUE(settings.pageFullScreen) << name;
+  }
+}
+
+TEST(GamePageSettings, LogLineNamesRendererAndChoice) {
+  struct Case {
+    std::optional<std::string> renderer;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)",
+       "renderer \"llvmpipe (LLVM 15.0.6, 256 bits)\", software; 2D canvas acceleration off, WebGL on, sound without "
+       "a click on, page full screen on"},
+      {std::nullopt,
+       "renderer none (no GL), software; 2D canvas acceleration off, WebGL on, sound without a click on, page full "
+       "screen on"},
+      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2",
+       "renderer \"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2\", hardware; 2D canvas acceleration on, WebGL on, sound "
+       "without a click on, page full screen on"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DescribeGamePageSettings(c.renderer, ChooseGamePageSettings(c.renderer)), c.line);
+  }
+}
+
+}  // namespace
