@@ -579,31 +579,35 @@ class GameWindow(unittest.TestCase):
         # A tray at the bottom edge (the menu opens above the icon) and at the top edge
         # (below it): every entry lies on the screen, on the side of the icon away from the
         # edge.
-        for edge in ["bottom", "top"]:
+        import pyatspi
+        for edge, area in [("bottom", (0, 0, SCREEN[0], SCREEN[1] - 30)), ("top", (0, 30, SCREEN[0], SCREEN[1] - 30))]:
             with self.subTest(edge=edge):
-                tray = self.start_tray(edge)
+                # The work area leaves the tray's panel out, as a desktop's does.
+                self.set_work_area(area)
+                self.start_tray(edge)
                 process = self.start()
-                self.key("F12")
-                icon = wait_until(lambda: self.display.find_windows("^%s$" % TIP), WAIT, "the tray icon")[0]
-                ix, iy, iw, ih = self.display.geometry(icon)
-                self.click(ix + iw // 2, iy + ih // 2, button=3)
-                entries = wait_until(lambda: menu_items(process.pid), WAIT, "the icon's menu")
-                import pyatspi
-                wait_until(lambda: entries[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS).height > 0, WAIT,
-                           "the menu placed")
-                self.shot("game-tray-menu-%s" % edge)
-                x, y, width, height = entries[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                self.assertTrue(0 <= x and x + width <= SCREEN[0] and 0 <= y and y + height <= SCREEN[1],
-                                "entry at %s outside the screen" % ((x, y, width, height),))
-                if edge == "bottom":
-                    self.assertLessEqual(y + height, iy)
-                else:
-                    self.assertGreaterEqual(y, iy + ih)
-                self.display.xdotool("key", "Escape")
-                process.kill()
-                process.wait()
-                tray.kill()
-                tray.wait()
+                try:
+                    self.key("F12")
+                    icon = wait_until(lambda: self.display.find_windows("^%s$" % TIP), WAIT, "the tray icon")[0]
+                    ix, iy, iw, ih = self.display.geometry(icon)
+                    self.click(ix + iw // 2, iy + ih // 2, button=3)
+                    entries = wait_until(lambda: menu_items(process.pid), WAIT, "the icon's menu")
+                    extents = wait_until(lambda: [e for e in [entries[0].queryComponent().getExtents(
+                        pyatspi.DESKTOP_COORDS)] if e.height > 0], WAIT, "the menu placed")[0]
+                    self.shot("game-tray-menu-%s" % edge)
+                    x, y, width, height = extents.x, extents.y, extents.width, extents.height
+                    self.assertTrue(0 <= x and x + width <= SCREEN[0] and 0 <= y and y + height <= SCREEN[1],
+                                    "entry at %s outside the screen" % ((x, y, width, height),))
+                    if edge == "bottom":
+                        self.assertLessEqual(y + height, iy)
+                    else:
+                        self.assertGreaterEqual(y, iy + ih)
+                    self.display.xdotool("key", "Escape")
+                finally:
+                    for started in self.processes:
+                        if started.poll() is None:
+                            started.kill()
+                            started.wait()
 
     def test_boss_key_with_a_status_notifier_host(self):
         # No X11 system tray, but a panel with a StatusNotifier host: the boss key hides the
