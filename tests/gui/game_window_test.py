@@ -164,6 +164,7 @@ class GameWindow(unittest.TestCase):
         env.pop("NO_AT_BRIDGE", None)  # menus and message boxes are read through the accessibility tree
         env["DISPLAY"] = self.display.name
         env["HOME"] = directory  # the desktop shortcut stays with the product
+        self.backdrop_mark = len(read(self.backdrop_log))
         self.process = subprocess.Popen([self.product], cwd=directory, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.processes.append(self.process)
@@ -253,7 +254,9 @@ class GameWindow(unittest.TestCase):
         self.addCleanup(publish, WORKAREA)
 
     def backdrop_iconified(self):
-        return "iconify %d" % self.window in read(self.backdrop_log)
+        # Only what this program asked: the X server gives a later program's window the
+        # number an ended one's had.
+        return "iconify %d" % self.window in read(self.backdrop_log)[self.backdrop_mark:]
 
     def start_tray(self, edge):
         tray = subprocess.Popen(["trayer", "--edge", edge, "--align", "right", "--widthtype", "pixel", "--width",
