@@ -8,6 +8,7 @@
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,14 +26,11 @@ constexpr int kWatcherTimeoutMs = 1000;
 
 // Whether the session bus has a StatusNotifier watcher that knows of a host. Not started on
 // demand: a watcher that is not running has no host to show the icon.
-bool StatusNotifierHostRegistered() {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (bus == nullptr) return false;
+bool StatusNotifierHostRegistered(GDBusConnection* bus) {
   GVariant* reply = g_dbus_connection_call_sync(
       bus, kWatcherName, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
       g_variant_new("(ss)", kWatcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
       G_DBUS_CALL_FLAGS_NO_AUTO_START, kWatcherTimeoutMs, nullptr, nullptr);
-  g_object_unref(bus);
   if (reply == nullptr) return false;
   GVariant* value = nullptr;
   g_variant_get(reply, "(v)", &value);
@@ -54,40 +52,33 @@ std::string ItemName() {
 
 class StatusNotifierTray final : public TrayBackend {
  public:
-  StatusNotifierTray(const AppIndicatorLibrary& library, const TrayTarget& target, GdkPixbuf* icon,
-                     const std::string& tip, const std::vector<TrayMenuEntry>& entries)
-      : library_(library), target_(target), menu_(entries, tip, [this](std::optional<int> command) {
-          if (command) {
-            target_.PostCommand(*command);
-          } else {
-            target_.ReportPointer(wm::leftButtonUp);
-          }
-        }) {
+  StatusNotifierTray(const AppIndicatorLibrary& library, GDBusConnection* bus, const TrayTarget& target,
+                     GdkPixbuf* icon, const std::string& tip, const std::vector<TrayMenuEntry>& entries)
+      : library_(library), bus_(G_DBUS_CONNECTION(g_object_ref(bus))), target_(target), tip_(tip), entries_(entries) {
     const std::string name = ItemName();
     const std::string iconName = name + "-tray";
     if (icon != nullptr) WriteIcon(icon, iconName);
-    indicator_ = G_OBJECT(g_object_new(library_.type, "id", name.c_str(), "category", "ApplicationStatus",
-                                       "icon-name", icon != nullptr ? iconName.c_str() : "application-x-executable",
-                                       "icon-theme-path", iconDirectory_.c_str(), nullptr));
-    g_signal_connect(indicator_, "connection-changed", G_CALLBACK(OnConnectionChanged), this);
-    library_.setTitle(indicator_, GetWindowTextUtf8(target_.owner).c_str());
-    library_.setMenu(indicator_, menu_.Menu());
-    library_.setSecondaryActivateTarget(indicator_, menu_.ShowItem());
-    library_.setStatus(indicator_, AppIndicatorLibrary::kStatusActive);
-    // The host takes the item after a few round trips on the bus: wait for it (a moment at
-    // most), so that whoever asks next learns whether the icon shows.
-    const gint64 deadline = g_get_monotonic_time() + 2 * G_USEC_PER_SEC;
-    while (!connected_ && g_get_monotonic_time() < deadline) {
-      if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(10000);
+    // The library's indicator looks for the watcher and opens its own use of the session bus
+    // at the same time, and never registers when the watcher is found first (it then
+    // complains that it has no connection). The bus is open already (held here), which
+    // makes that rare; an indicator that has not registered after a while is made anew.
+    for (int attempt = 0; attempt < kAttempts && !connected_; ++attempt) {
+      DropIndicator();
+      MakeIndicator(name, icon != nullptr ? iconName : std::string("application-x-executable"));
+      // The host takes the item after a few round trips on the bus: wait for it (a moment
+      // at most), so that whoever asks next learns whether the icon shows.
+      const gint64 deadline = g_get_monotonic_time() + kAttemptWaitMs * G_TIME_SPAN_MILLISECOND;
+      while (!connected_ && g_get_monotonic_time() < deadline) {
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(10000);
+      }
     }
   }
 
   ~StatusNotifierTray() override {
-    g_signal_handlers_disconnect_by_data(indicator_, this);
-    library_.setStatus(indicator_, AppIndicatorLibrary::kStatusPassive);
-    g_object_unref(indicator_);
+    DropIndicator();
     if (!iconFile_.empty()) g_unlink(iconFile_.c_str());
     if (!iconDirectory_.empty()) g_rmdir(iconDirectory_.c_str());
+    g_object_unref(bus_);
   }
 
   bool IsShown() const override { return connected_; }
@@ -103,13 +94,48 @@ class StatusNotifierTray final : public TrayBackend {
     if (gdk_pixbuf_save(icon, file.c_str(), "png", nullptr, nullptr)) iconFile_ = file;
   }
 
+  void MakeIndicator(const std::string& name, const std::string& iconName) {
+    indicator_ = G_OBJECT(g_object_new(library_.type, "id", name.c_str(), "category", "ApplicationStatus",
+                                       "icon-name", iconName.c_str(), "icon-theme-path", iconDirectory_.c_str(),
+                                       nullptr));
+    g_signal_connect(indicator_, "connection-changed", G_CALLBACK(OnConnectionChanged), this);
+    // Each indicator gets a menu of its own: the library keeps its own records on the menu.
+    menu_ = std::make_unique<TrayMenu>(entries_, tip_, [this](std::optional<int> command) {
+      if (command) {
+        target_.PostCommand(*command);
+      } else {
+        target_.ReportPointer(wm::leftButtonUp);
+      }
+    });
+    library_.setTitle(indicator_, GetWindowTextUtf8(target_.owner).c_str());
+    library_.setMenu(indicator_, menu_->Menu());
+    library_.setSecondaryActivateTarget(indicator_, menu_->ShowItem());
+    library_.setStatus(indicator_, AppIndicatorLibrary::kStatusActive);
+  }
+
+  void DropIndicator() {
+    if (indicator_ == nullptr) return;
+    g_signal_handlers_disconnect_by_data(indicator_, this);
+    library_.setStatus(indicator_, AppIndicatorLibrary::kStatusPassive);
+    g_object_unref(indicator_);
+    indicator_ = nullptr;
+    menu_.reset();
+    connected_ = false;
+  }
+
   static void OnConnectionChanged(GObject*, gboolean connected, gpointer self) {
     static_cast<StatusNotifierTray*>(self)->connected_ = connected != FALSE;
   }
 
+  static constexpr int kAttempts = 3;
+  static constexpr int kAttemptWaitMs = 1500;
+
   const AppIndicatorLibrary& library_;
+  GDBusConnection* bus_ = nullptr;
   TrayTarget target_;
-  TrayMenu menu_;
+  std::string tip_;
+  std::vector<TrayMenuEntry> entries_;
+  std::unique_ptr<TrayMenu> menu_;
   std::string iconDirectory_;
   std::string iconFile_;
   GObject* indicator_ = nullptr;
@@ -120,10 +146,13 @@ class StatusNotifierTray final : public TrayBackend {
 
 std::unique_ptr<TrayBackend> CreateStatusNotifierTray(const TrayTarget& target, GdkPixbuf* icon, const std::string& tip,
                                                       const std::vector<TrayMenuEntry>& menu) {
-  if (!StatusNotifierHostRegistered()) return nullptr;
-  const AppIndicatorLibrary* library = AppIndicatorLibrary::Get();
-  if (library == nullptr) return nullptr;
-  return std::make_unique<StatusNotifierTray>(*library, target, icon, tip, menu);
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) return nullptr;
+  std::unique_ptr<TrayBackend> tray;
+  const AppIndicatorLibrary* library = StatusNotifierHostRegistered(bus) ? AppIndicatorLibrary::Get() : nullptr;
+  if (library != nullptr) tray = std::make_unique<StatusNotifierTray>(*library, bus, target, icon, tip, menu);
+  g_object_unref(bus);
+  return tray;
 }
 
 }  // namespace platform::detail
