@@ -579,6 +579,7 @@ void CGameDialog::ToggleFullScreen() {
 
 void CGameDialog::HideToTray() {
   if (!tray_.IsAdded()) {
+    tray_.SetMenu({{kIdCancelCommand, Config().Global().notifyCloseTitle}});
     tray_.Add(Handle(), kTrayIconId, kTrayMessage, icon_, Config().Global().notityTitle);
   }
   // Where no notification area shows the icon, the window is minimised instead of hidden,
@@ -596,11 +597,10 @@ void CGameDialog::OnTrayNotification(unsigned id, unsigned pointerMessage) {
   if (pointerMessage != wm::rightButtonUp) return;
   Point cursor;
   GetCursorPos(cursor);
-  PopupMenu menu;
-  menu.Append(kIdCancelCommand, Config().Global().notifyCloseTitle);
-  // The exit entry asks the close confirmation. The icon stays either way, so a dismissed
-  // menu or a cancelled confirmation leaves the hidden window a way back.
-  menu.Track(Handle(), cursor);
+  // The menu given when the icon was added: its exit entry asks the close confirmation. The
+  // icon stays either way, so a dismissed menu or a cancelled confirmation leaves the hidden
+  // window a way back.
+  tray_.TrackMenu(cursor);
 }
 
 void CGameDialog::RemoveTrayIcon() { tray_.Remove(); }

@@ -3,7 +3,10 @@
 #include <shellapi.h>
 
 #include <cwchar>
+#include <utility>
+#include <vector>
 
+#include "platform/popup_menu.h"
 #include "platform/tray_icon.h"
 #include "platform/win32/wide.h"
 
@@ -12,10 +15,13 @@ namespace platform {
 struct TrayIcon::Native {
   NOTIFYICONDATAW data{};
   bool added = false;
+  std::vector<TrayMenuEntry> menu;
 };
 
 TrayIcon::TrayIcon() : native_(std::make_unique<Native>()) {}
 TrayIcon::~TrayIcon() { Remove(); }
+
+void TrayIcon::SetMenu(std::vector<TrayMenuEntry> entries) { native_->menu = std::move(entries); }
 
 bool TrayIcon::Add(WindowHandle owner, unsigned id, unsigned callbackMessage, IconHandle icon, const std::string& tip) {
   if (native_->added) return false;
@@ -41,5 +47,11 @@ void TrayIcon::Remove() {
 
 bool TrayIcon::IsAdded() const { return native_->added; }
 bool TrayIcon::IsEmbedded() const { return native_->added; }
+
+bool TrayIcon::TrackMenu(Point cursor) {
+  PopupMenu menu;
+  for (const TrayMenuEntry& entry : native_->menu) menu.Append(entry.command, entry.text);
+  return menu.Track(reinterpret_cast<WindowHandle>(native_->data.hWnd), cursor);
+}
 
 }  // namespace platform

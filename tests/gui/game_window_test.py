@@ -4,7 +4,8 @@ with the demo's skin: a private virtual display with a compositing manager and a
 that publishes the work area and records requests to minimise, a page served from loopback
 that reports its keys, field and notifications, clicks, drags and keys with xdotool,
 screenshots probed at known pixels, and the confirmations and menus read through the
-accessibility tree. One case runs a real tray (trayer) on the display.
+accessibility tree. Cases run a real tray (trayer) on the display, or a StatusNotifier
+watcher and host on the test's session bus.
 
     game_window_test.py PROGRAM [--shots DIR]
 """
@@ -21,6 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
 
 import display  # noqa: E402
+import status_notifier_host as panel  # noqa: E402
 import test_product  # noqa: E402
 from raw_package import write_product  # noqa: E402,F401
 from page_server import PageServer  # noqa: E402
@@ -48,6 +50,8 @@ CLEAR_MSG = "清除浏览器缓存可以解决游戏更新后画面异常、加�
 INITNAME = "测试游戏"
 TIP = "测试游戏（单击显示）"
 EXIT_ENTRY = "退出测试"
+# The program's icon where it draws its own: a green badge with a white play mark.
+ICON_BADGE_RGB = (0x1d, 0x7a, 0x3a)
 
 PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><style>
 html, body { margin: 0; height: 100%; overflow: hidden; background: rgb(120, 30, 90); }
@@ -73,6 +77,12 @@ def close_to(actual, expected, tolerance=6):
 
 def style_pixel(x, y):
     out = subprocess.run(["/usr/bin/convert", STYLE, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "rgb:-"],
+                         stdout=subprocess.PIPE, check=True).stdout
+    return tuple(out[:3])
+
+
+def png_pixel(path, x, y):
+    out = subprocess.run(["/usr/bin/convert", path, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "rgb:-"],
                          stdout=subprocess.PIPE, check=True).stdout
     return tuple(out[:3])
 
@@ -154,6 +164,7 @@ class GameWindow(unittest.TestCase):
         env.pop("NO_AT_BRIDGE", None)  # menus and message boxes are read through the accessibility tree
         env["DISPLAY"] = self.display.name
         env["HOME"] = directory  # the desktop shortcut stays with the product
+        self.backdrop_mark = len(read(self.backdrop_log))
         self.process = subprocess.Popen([self.product], cwd=directory, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.processes.append(self.process)
@@ -243,7 +254,25 @@ class GameWindow(unittest.TestCase):
         self.addCleanup(publish, WORKAREA)
 
     def backdrop_iconified(self):
-        return "iconify %d" % self.window in read(self.backdrop_log)
+        # Only what this program asked: the X server gives a later program's window the
+        # number an ended one's had.
+        return "iconify %d" % self.window in read(self.backdrop_log)[self.backdrop_mark:]
+
+    def start_tray(self, edge):
+        tray = subprocess.Popen(["trayer", "--edge", edge, "--align", "right", "--widthtype", "pixel", "--width",
+                                 "120", "--height", "30", "--transparent", "false"], env=self.display.environment(),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(tray)
+        return tray
+
+    def start_status_notifier_host(self, with_host=True):
+        """A panel's StatusNotifier watcher (and host) on the test's session bus."""
+        log = os.path.join(self.work.name, "panel-%d.log" % (GameWindow.count + 1))
+        host = subprocess.Popen([sys.executable, os.path.join(HERE, "..", "support", "status_notifier_host.py"), log] +
+                                ([] if with_host else ["--no-host"]))
+        self.processes.append(host)
+        wait_until(lambda: os.path.exists(log) and "ready" in read(log), WAIT, "the StatusNotifier watcher")
+        return log
 
     # The cases.
     def test_frame_states_keys_and_confirmations(self):
@@ -504,10 +533,7 @@ class GameWindow(unittest.TestCase):
         self.assertNotEqual(pid, process.pid)
 
     def test_boss_key_with_a_tray(self):
-        tray = subprocess.Popen(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
-                                 "120", "--height", "30", "--transparent", "false"], env=self.display.environment(),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.append(tray)
+        self.start_tray("bottom")
         process = self.start()
         self.key("F12")
         wait_until(lambda: self.find_window() is None, WAIT, "the window hidden")
@@ -550,6 +576,116 @@ class GameWindow(unittest.TestCase):
         self.assertEqual(process.wait(timeout=WAIT), 0)
         # The icon goes with the window.
         wait_until(lambda: not self.display.find_windows("^%s$" % TIP), WAIT, "the icon removed")
+
+
+    def test_tray_menu_opens_fully_on_screen(self):
+        # A tray at the bottom edge (the menu opens above the icon) and at the top edge
+        # (below it): every entry lies on the screen, on the side of the icon away from the
+        # edge.
+        import pyatspi
+        for edge, area in [("bottom", (0, 0, SCREEN[0], SCREEN[1] - 30)), ("top", (0, 30, SCREEN[0], SCREEN[1] - 30))]:
+            with self.subTest(edge=edge):
+                # The work area leaves the tray's panel out, as a desktop's does.
+                self.set_work_area(area)
+                self.start_tray(edge)
+                process = self.start()
+                try:
+                    self.key("F12")
+                    icon = wait_until(lambda: self.display.find_windows("^%s$" % TIP), WAIT, "the tray icon")[0]
+                    ix, iy, iw, ih = self.display.geometry(icon)
+                    self.click(ix + iw // 2, iy + ih // 2, button=3)
+                    entries = wait_until(lambda: menu_items(process.pid), WAIT, "the icon's menu")
+                    extents = wait_until(lambda: [e for e in [entries[0].queryComponent().getExtents(
+                        pyatspi.DESKTOP_COORDS)] if e.height > 0], WAIT, "the menu placed")[0]
+                    self.shot("game-tray-menu-%s" % edge)
+                    x, y, width, height = extents.x, extents.y, extents.width, extents.height
+                    self.assertTrue(0 <= x and x + width <= SCREEN[0] and 0 <= y and y + height <= SCREEN[1],
+                                    "entry at %s outside the screen" % ((x, y, width, height),))
+                    if edge == "bottom":
+                        self.assertLessEqual(y + height, iy)
+                    else:
+                        self.assertGreaterEqual(y, iy + ih)
+                    self.display.xdotool("key", "Escape")
+                finally:
+                    for started in self.processes:
+                        if started.poll() is None:
+                            started.kill()
+                            started.wait()
+
+    def test_boss_key_with_a_status_notifier_host(self):
+        # No X11 system tray, but a panel with a StatusNotifier host: the boss key hides the
+        # window and the program's item registers with the panel's watcher.
+        panel_log = self.start_status_notifier_host()
+        process = self.start()
+        self.key("F12")
+        wait_until(lambda: self.find_window() is None, WAIT, "the window hidden")
+        self.assertFalse(self.backdrop_iconified())
+        item = wait_until(panel.registered_items, WAIT, "the item registered")[0]
+        properties = panel.item_properties(item)
+        self.assertEqual(properties["Title"], self.title)
+        self.assertEqual(properties["Status"], "Active")
+        # The icon is the program's own, as a file in the item's icon theme path.
+        icon = os.path.join(properties["IconThemePath"], properties["IconName"] + ".png")
+        self.assertTrue(os.path.isfile(icon), icon)
+        self.assertTrue(close_to(png_pixel(icon, 8, 24), ICON_BADGE_RGB))
+        # The menu: an entry that shows the window, named by the tip, then the exit entry.
+        entries = panel.menu_entries(item)
+        self.assertEqual([(label, kind) for _, label, kind in entries],
+                         [(TIP, "standard"), ("", "separator"), (EXIT_ENTRY, "standard")])
+        show_entry, exit_entry = entries[0][0], entries[2][0]
+
+        # A left click: the panel calls Activate; where the item does not take it, the panel
+        # opens the menu instead, whose first entry shows the window.
+        if panel.activate(item) is not None:
+            panel.click(item, show_entry)
+        wait_until(lambda: self.find_window(), WAIT, "the window shown by a left click on the item")
+        # A middle click (SecondaryActivate) shows it too; the item stays registered once.
+        self.key("F12")
+        wait_until(lambda: self.find_window() is None, WAIT, "the window hidden again")
+        self.assertIsNone(panel.activate(item, "SecondaryActivate"))
+        wait_until(lambda: self.find_window(), WAIT, "the window shown by a middle click on the item")
+        self.assertEqual(panel.registered_items(), [item])
+
+        # The exit entry asks the confirmation; Cancel leaves the window hidden with its item,
+        # whose show entry still brings it back; OK ends the program and its item.
+        self.key("F12")
+        wait_until(lambda: self.find_window() is None, WAIT, "the window hidden for the exit entry")
+        panel.click(item, exit_entry)
+        self.message_box().press("取消")
+        time.sleep(1)
+        self.assertIsNone(self.find_window())
+        self.assertIsNone(process.poll())
+        panel.click(item, show_entry)
+        wait_until(lambda: self.find_window(), WAIT, "the window back after the cancelled exit")
+        self.key("F12")
+        wait_until(lambda: self.find_window() is None, WAIT, "the window hidden before exiting")
+        panel.click(item, exit_entry)
+        box = self.message_box()
+        self.assertEqual(box.text(), CLOSE_MSG)
+        box.press("确定")
+        self.assertEqual(process.wait(timeout=WAIT), 0)
+        wait_until(lambda: not panel.registered_items(), WAIT, "the item gone")
+        self.assertIn("gone %s" % item, read(panel_log))
+
+    def test_boss_key_without_a_notification_area(self):
+        # Neither a system tray nor a StatusNotifier host (no watcher at all, or a watcher
+        # that no host has joined): the boss key minimises, so the window is never lost.
+        for watcher in [False, True]:
+            with self.subTest(watcher=watcher):
+                if watcher:
+                    self.start_status_notifier_host(with_host=False)
+                process = self.start()
+                self.key("F12")
+                wait_until(self.backdrop_iconified, WAIT, "the request to minimise")
+                self.assertIsNotNone(self.find_window(visible=False), "the window gone")
+                self.assertIsNone(process.poll())
+                self.assertEqual(panel.registered_items(), [])
+                process.kill()
+                process.wait()
+                for other in self.processes:
+                    if other.poll() is None:
+                        other.kill()
+                        other.wait()
 
 
 def main():
