@@ -133,8 +133,12 @@ PageBridge::~PageBridge() {
   g_signal_handler_disconnect(content_, messageHandler_);
 }
 
+// The view's own address changes when a navigation starts, before the new document is
+// shown; the web content may show it before this program hears of the commit. Both must
+// be on the site, so that nothing goes out while the window is leaving it or not yet back.
 bool PageBridge::OnSiteOf(const std::string& address) const {
-  if (!SameSite(shownAddress_, address)) return false;
+  const char* active = webkit_web_view_get_uri(view_);
+  if (!SameSite(shownAddress_, address) || active == nullptr || !SameSite(active, address)) return false;
   return g_call.bridge != this || SameSite(g_call.page, address);
 }
 

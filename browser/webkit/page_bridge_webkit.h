@@ -25,9 +25,10 @@ class PageBridge {
   // Takes the script and the handler away again.
   ~PageBridge();
 
-  // Whether the page the bridge answers to now is on the site of `address`: during a call
-  // of the external object, the calling document and the top document shown must both be;
-  // otherwise the top document shown must be. None before a document has been shown.
+  // Whether the page the bridge answers to now is on the site of `address`: the top
+  // document last committed and the view's address (which moves on as soon as a navigation
+  // starts) must be, and during a call of the external object the calling document too.
+  // None before a document has been shown.
   bool OnSiteOf(const std::string& address) const;
 
  private:
