@@ -326,8 +326,8 @@ class ProbeCrash(unittest.TestCase):
                 links.append(os.path.join(place.current, "crash_probe-%s-9.dmp" % stamp))
                 os.symlink(target, links[-1])
             self.assertEqual(self.run_probe(place, "null"), -signal.SIGSEGV)
-            with open(target) as kept:
-                self.assertEqual(kept.read(), "the player's own file")
+            with open(target, "rb") as kept:
+                self.assertEqual(kept.read(), b"the player's own file")
             self.assertTrue(all(os.path.islink(link) for link in links))
             self.assertEqual(len(dumps_in(place.current)), len(stamps) * 10)
             self.assertEqual(len(place.reporter_calls()), 1)
