@@ -105,9 +105,9 @@ CreateResult CreateDumpFile(const char* path, CreateMode mode, DumpFile& file) {
   // A link at the name (a symbolic link, a junction: any reparse point) is opened itself,
   // never what it points to, and then refused: replacing the last name must not write the
   // process's memory into another file. An existing plain file is emptied once checked.
-  const HANDLE handle =
-      CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, 0, nullptr, mode == CreateMode::newOnly ? CREATE_NEW : OPEN_ALWAYS,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const DWORD disposition = mode == CreateMode::newOnly ? CREATE_NEW : OPEN_ALWAYS;
+  const HANDLE handle = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CreateResult::alreadyExists
