@@ -442,15 +442,16 @@ class PageBridge(unittest.TestCase):
                 away = self.elsewhere.url("/away?who=" + away_who, host="localhost")
                 self.server.send(self.title, json.dumps({"navigate": away}))
                 self.elsewhere.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the page of another site")
+                # The caption (6) it can change. Its call also shows that the program has
+                # heard of the new page (the engine reports the page before its calls).
+                before = self.caption_pixels()
+                self.call_at(self.elsewhere, away_who, ["6", "AWAY"])
+                wait_until(lambda: self.caption_pixels() != before, WAIT, "the caption repainted")
                 self.lookup.release("/address")
                 time.sleep(1)
-                before = self.caption_pixels()
 
                 self.call_at(self.elsewhere, away_who, ["7"])
                 self.call_at(self.elsewhere, away_who, ["4", self.elsewhere.url("/pay", host="localhost")])
-                # The caption (6) it can change.
-                self.call_at(self.elsewhere, away_who, ["6", "AWAY"])
-                wait_until(lambda: self.caption_pixels() != before, WAIT, "the caption repainted")
                 time.sleep(1)
                 self.assertEqual(self.notifications(self.elsewhere), [])
                 self.assertEqual(self.notifications(), [])
