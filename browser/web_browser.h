@@ -101,6 +101,12 @@ class CWebBrowserEx : public CWebBrowser {
   bool EnableCustomUI(bool showScrollBars);
   // The object pages reach as window.external (see CWebUIController::SetExternal).
   void SetExternal(Dispatch* external);
+  // Whether the page asking is on the site of `address` (scheme and registrable domain):
+  // during a call of the external object the calling document, at other times the top
+  // document shown. WebKit answers by the rule (window.external is the top frame's only);
+  // the Windows control hands window.external to every frame and page, and there the
+  // answer is always true.
+  bool PageOnSiteOf(const std::string& address) const;
 
   CWebUIController& UIController() { return controller_; }
 

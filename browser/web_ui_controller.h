@@ -3,11 +3,17 @@
 // scroll bars, no context menu, and the object a page reaches as window.external. Each
 // CWebBrowserEx holds one; the engine side (the COM event sink and document host UI
 // handler on Windows, the web view's settings on WebKit) belongs to the backend.
+#include <cstddef>
 #include <memory>
 
 #include "browser/dispatch.h"
 
 namespace browser {
+
+// The most arguments a call of the external object carries: the first ones the page
+// passed (window.external.JsCallClient takes a command and its data). Further arguments
+// are dropped unread.
+constexpr std::size_t kExternalArguments = 2;
 
 class CWebUIController {
  public:

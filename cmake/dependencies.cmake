@@ -28,6 +28,8 @@ else()
   pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
   pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
   pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+  # The public-suffix list, for telling which site a page is on.
+  pkg_check_modules(LIBPSL REQUIRED IMPORTED_TARGET libpsl)
   add_library(minizip INTERFACE)
   target_link_libraries(minizip INTERFACE PkgConfig::MINIZIP PkgConfig::ZLIB)
 endif()

@@ -337,6 +337,7 @@ void CGameDialog::HandlePageCommand(const browser::DispParams& params) {
       EndGame();
       break;
     case game::PageAction::setLinkButton:
+      if (!PageOnStartSite()) break;
       if (CxSkinButton* link = FindButtonByType(12)) link->SetLinkUrl(request.data);
       break;
     case game::PageAction::setCaption:
@@ -348,9 +349,13 @@ void CGameDialog::HandlePageCommand(const browser::DispParams& params) {
       }
       break;
     case game::PageAction::sendIdentity:
-      SendClientIdentity();
+      if (PageOnStartSite()) SendClientIdentity();
       break;
   }
+}
+
+bool CGameDialog::PageOnStartSite() const {
+  return browserWindow_ != nullptr && browserWindow_->PageOnSiteOf(startUrl_);
 }
 
 void CGameDialog::SendClientIdentity() {
@@ -361,20 +366,32 @@ void CGameDialog::SendClientIdentity() {
     NotifyPage(5, game::IdentityText(mac, game::kFallbackAddress, from));
     return;
   }
+  switch (identityLookups_.Request()) {
+    case game::IdentityLookupGate::Step::joinRunning:
+      return;
+    case game::IdentityLookupGate::Step::answerFallback:
+      NotifyPage(5, game::IdentityText(mac, game::kFallbackAddress, from));
+      return;
+    case game::IdentityLookupGate::Step::startLookup:
+      break;
+  }
   // The lookup runs on a worker; what it finds lives in state shared with it, since a lookup
   // that overruns its time is left to end on its own. The answer goes to the page if this
-  // window still exists then.
+  // window still exists then, and only while its top document is still on the start
+  // address's site: a page the window went on to meanwhile gets nothing.
   auto found = std::make_shared<std::string>(game::kFallbackAddress);
   const std::string url = global.addressLookupUrl;
   std::weak_ptr<bool> alive = alive_;
   RunInBackground(
-      [found, url] {
+      identityLookups_.Wrap([found, url] {
         std::string address;
         if (game::FetchPublicAddress(url, address) == 0) *found = address;
-      },
+      }),
       game::kLookupSeconds * 1000,
       [this, alive, found, mac, from](bool finished) {
         if (alive.expired()) return;
+        identityLookups_.Answered();
+        if (!PageOnStartSite()) return;
         NotifyPage(5, game::IdentityText(mac, finished ? *found : std::string(game::kFallbackAddress), from));
       });
 }

@@ -15,6 +15,7 @@
 #include "game/caption_drag.h"
 #include "game/frame_pieces.h"
 #include "game/game_commands.h"
+#include "game/identity_lookup.h"
 #include "launcher/skin_button.h"
 #include "platform/dialog.h"
 #include "platform/icon.h"
@@ -65,7 +66,8 @@ class CGameDialog : public platform::Dialog, public browser::BrowserEventSink {
   // One JsCallClient call of the page.
   void HandlePageCommand(const browser::DispParams& params);
   // The client's identity to the page as notification 5 (Windows: before this returns;
-  // GTK: when the address lookup has answered).
+  // GTK: when the address lookup has answered). One lookup at a time: calls made while one
+  // runs share its answer (game/identity_lookup.h).
   void SendClientIdentity();
   // Asks the player, then empties the browser's cache.
   void ConfirmClearCache();
@@ -101,6 +103,9 @@ class CGameDialog : public platform::Dialog, public browser::BrowserEventSink {
   void LayoutForState();
   void RemoveTrayIcon();
   void EndGame();
+  // Whether the page asking is on the start address's site: the link change (4) and the
+  // identity (7) are for it alone (see CWebBrowserEx::PageOnSiteOf).
+  bool PageOnStartSite() const;
 
   std::unique_ptr<browser::CWebBrowserEx> browserWindow_;
   std::string startUrl_;
@@ -127,6 +132,7 @@ class CGameDialog : public platform::Dialog, public browser::BrowserEventSink {
   std::unique_ptr<browser::CWebPage> page_;
   game::CaptionDrag drag_;
   platform::TrayIcon tray_;
+  game::IdentityLookupGate identityLookups_;
   // Expires with the window: answers that arrive later (the address lookup) find it gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

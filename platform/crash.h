@@ -74,7 +74,8 @@ enum class CreateMode {
   replace,   // an existing file is truncated
 };
 enum class CreateResult { created, alreadyExists, failed };
-// Creates the file (read and write access, no sharing on Windows; mode 0600 on Linux).
+// Creates the file (read and write access, no sharing on Windows; mode 0600 on Linux). A
+// symbolic link at the path (Windows: any reparse point) is never followed: `failed`.
 CreateResult CreateDumpFile(const char* path, CreateMode mode, DumpFile& file);
 // Writes a minidump of the process for the fault into the file (the format Windows uses):
 // Windows: MiniDumpWriteDump of type MiniDumpWithIndirectlyReferencedMemory with the

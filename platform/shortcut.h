@@ -37,7 +37,8 @@ class ShortcutSession {
 // until it answers false. Answers false when the listing cannot be started.
 bool ListShortcutFiles(const std::string& directory, const std::function<bool(const std::string& name)>& visit);
 
-// Reads the target program stored in a shortcut file. Needs a live ShortcutSession.
+// Reads the target program stored in a shortcut file. Needs a live ShortcutSession. Linux:
+// regular files only; anything else of that name (a FIFO, a device) answers false at once.
 bool ResolveShortcut(const std::string& linkPath, std::string& target);
 
 // Writes the file at linkPath as a shortcut to target (replacing a file of that name); an

@@ -20,13 +20,13 @@ Variant FromScriptValue(JSCValue* value) {
   return Variant::OfKind(VarType::VT_DISPATCH);
 }
 
-DispParams FromScriptArray(JSCValue* array) {
+DispParams FromScriptArray(JSCValue* array, std::size_t limit) {
   std::vector<Variant> inOrder;
   if (array != nullptr && jsc_value_is_array(array)) {
     JSCValue* length = jsc_value_object_get_property(array, "length");
     const std::int32_t count = jsc_value_to_int32(length);
     g_object_unref(length);
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::int32_t i = 0; i < count && static_cast<std::size_t>(i) < limit; ++i) {
       JSCValue* item = jsc_value_object_get_property_at_index(array, static_cast<guint>(i));
       inOrder.push_back(FromScriptValue(item));
       g_object_unref(item);

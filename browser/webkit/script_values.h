@@ -3,6 +3,8 @@
 // over (see browser/variant.h).
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
+
 #include "browser/variant.h"
 
 namespace browser::webkit {
@@ -12,7 +14,8 @@ namespace browser::webkit {
 // VT_DISPATCH (without the object).
 Variant FromScriptValue(JSCValue* value);
 
-// The function arguments in `array` (a script array), last first.
-DispParams FromScriptArray(JSCValue* array);
+// The function arguments in `array` (a script array), last first; of a longer array only
+// the first `limit`, the rest not read.
+DispParams FromScriptArray(JSCValue* array, std::size_t limit);
 
 }  // namespace browser::webkit

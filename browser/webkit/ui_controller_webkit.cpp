@@ -3,13 +3,9 @@
 #include <string>
 
 #include "browser/webkit/engine_functions.h"
-#include "browser/webkit/script_values.h"
 
 namespace browser {
 namespace {
-
-// The script message channel between window.external and the program.
-constexpr char kChannel[] = "launcherExternal";
 
 // The document's own scroll bars (the viewport's, in every frame) are hidden; content
 // still scrolls, and scrolling elements inside the page keep theirs.
@@ -17,29 +13,6 @@ constexpr char kNoScrollBars[] =
     "html { scrollbar-width: none !important; }\n"
     "html::-webkit-scrollbar, body::-webkit-scrollbar { display: none !important; width: 0 !important; "
     "height: 0 !important; }\n";
-
-// window.external for every frame. Arguments are handed over by kind; an object or a
-// function cannot leave the page and goes as an empty object (VT_DISPATCH on arrival).
-constexpr char kExternalScript[] = R"js((function () {
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers.launcherExternal;
-  if (!channel) return;
-  var post = channel.postMessage.bind(channel);
-  function argument(value) {
-    switch (typeof value) {
-      case "string": case "number": case "boolean": case "undefined": return value;
-      default: return value === null ? null : {};
-    }
-  }
-  var external = {
-    JsCallClient: function () {
-      var args = [];
-      for (var i = 0; i < arguments.length; ++i) args.push(argument(arguments[i]));
-      post({member: "JsCallClient", args: args});
-    }
-  };
-  Object.defineProperty(window, "external", {value: external, configurable: true, enumerable: false, writable: false});
-})();)js";
 
 }  // namespace
 
@@ -92,44 +65,15 @@ void CWebUIController::Engine::ShowScrollBars(bool show) {
 }
 
 void CWebUIController::Engine::OfferExternal(bool offer) {
-  if (!offer && external_ != nullptr) {
-    webkit_user_content_manager_remove_script(content_, external_);
-    webkit_user_script_unref(external_);
-    external_ = nullptr;
-    webkit_user_content_manager_unregister_script_message_handler(content_, kChannel);
-    g_signal_handler_disconnect(content_, messageHandler_);
-    messageHandler_ = 0;
-  } else if (offer && external_ == nullptr) {
-    const std::string signal = std::string("script-message-received::") + kChannel;
-    messageHandler_ = g_signal_connect(content_, signal.c_str(), G_CALLBACK(OnScriptMessage), this);
-    webkit_user_content_manager_register_script_message_handler(content_, kChannel);
-    external_ = webkit_user_script_new(kExternalScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_, external_);
+  if (!offer) {
+    bridge_.reset();
+  } else if (bridge_ == nullptr) {
+    bridge_ = std::make_unique<webkit::PageBridge>(owner_, view_, content_);
   }
 }
 
-void CWebUIController::Engine::OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
-                                               gpointer self) {
-  static_cast<Engine*>(self)->Call(webkit_javascript_result_get_js_value(message));
-}
-
-// One call from the page: {member: name, args: [...]}. Anything else is dropped.
-void CWebUIController::Engine::Call(JSCValue* message) {
-  Dispatch* external = owner_.External();
-  if (external == nullptr || message == nullptr || !jsc_value_is_object(message)) return;
-  JSCValue* member = jsc_value_object_get_property(message, "member");
-  JSCValue* args = jsc_value_object_get_property(message, "args");
-  char* name = jsc_value_is_string(member) ? jsc_value_to_string(member) : nullptr;
-  const DispParams params = webkit::FromScriptArray(args);
-  g_object_unref(member);
-  g_object_unref(args);
-  if (name == nullptr) return;
-  DispId id = 0;
-  const bool found = hresult::Succeeded(external->GetIDsOfNames(name, id));
-  g_free(name);
-  // The object may end this view (and this controller) while it runs.
-  if (found) external->Invoke(id, dispatch::method, params, nullptr);
+bool CWebUIController::Engine::OnSiteOf(const std::string& address) const {
+  return bridge_ != nullptr && bridge_->OnSiteOf(address);
 }
 
 }  // namespace browser

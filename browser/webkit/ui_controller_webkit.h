@@ -1,12 +1,16 @@
 #pragma once
 // The WebKit side of CWebUIController: keeps a view's user content in line with the
 // controller's settings. No scroll bars: a user style sheet hides the document's scroll
-// bars in every frame (the page still scrolls). The external object: a user script gives
-// every frame window.external.JsCallClient(...), which posts its arguments to a script
-// message handler; they reach the object as the Windows control would pass them.
+// bars in every frame (the page still scrolls). The external object: the top frame's
+// window.external.JsCallClient(...) (browser/webkit/page_bridge_webkit.h); its calls reach
+// the object as the Windows control would pass them.
 #include <webkit2/webkit2.h>
 
+#include <memory>
+#include <string>
+
 #include "browser/web_ui_controller.h"
+#include "browser/webkit/page_bridge_webkit.h"
 
 namespace browser {
 
@@ -23,10 +27,10 @@ struct CWebUIController::Engine {
   void Apply();
 
   WebKitWebView* View() const { return view_; }
+  // See webkit::PageBridge::OnSiteOf; false while no external object is offered.
+  bool OnSiteOf(const std::string& address) const;
 
  private:
-  static void OnScriptMessage(WebKitUserContentManager* content, WebKitJavascriptResult* message, gpointer self);
-  void Call(JSCValue* message);
   void ShowScrollBars(bool show);
   void OfferExternal(bool offer);
 
@@ -34,8 +38,7 @@ struct CWebUIController::Engine {
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   WebKitUserStyleSheet* noScrollBars_ = nullptr;
-  WebKitUserScript* external_ = nullptr;
-  gulong messageHandler_ = 0;
+  std::unique_ptr<webkit::PageBridge> bridge_;
 };
 
 }  // namespace browser

@@ -55,11 +55,15 @@ HRESULT ToVariant(const Variant& in, VARIANT* out) {
   return S_OK;
 }
 
-DispParams FromDispParams(const DISPPARAMS* params) {
+DispParams FromDispParams(const DISPPARAMS* params, std::size_t limit) {
   DispParams converted;
   if (params == nullptr || params->rgvarg == nullptr) return converted;
-  converted.args.reserve(params->cArgs);
-  for (UINT i = 0; i < params->cArgs; ++i) converted.args.push_back(FromVariant(params->rgvarg[i]));
+  // The array holds the arguments last first: the first ones in call order are at its end.
+  const std::size_t count = params->cArgs < limit ? params->cArgs : limit;
+  converted.args.reserve(count);
+  for (std::size_t i = params->cArgs - count; i < params->cArgs; ++i) {
+    converted.args.push_back(FromVariant(params->rgvarg[i]));
+  }
   return converted;
 }
 

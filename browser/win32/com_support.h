@@ -99,6 +99,8 @@ const VARIANT& Deref(const VARIANT& v);
 // cannot be allocated; `out` is then empty.
 Variant FromVariant(const VARIANT& v);
 HRESULT ToVariant(const Variant& in, VARIANT* out);
-DispParams FromDispParams(const DISPPARAMS* params);
+// The call's arguments; of more than `limit` only the first `limit` (in call order), the
+// rest not read.
+DispParams FromDispParams(const DISPPARAMS* params, std::size_t limit);
 
 }  // namespace browser::win32

@@ -157,7 +157,8 @@ class ExternalDispatch final : public IDispatch {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO*, UINT*) override {
     Variant value;
-    const HResult answer = target_->Invoke(id, flags, FromDispParams(params), result != nullptr ? &value : nullptr);
+    const HResult answer =
+        target_->Invoke(id, flags, FromDispParams(params, kExternalArguments), result != nullptr ? &value : nullptr);
     if (hresult::Succeeded(answer) && result != nullptr && value.vt() != VarType::VT_EMPTY) {
       VariantClear(result);
       ToVariant(value, result);

@@ -496,6 +496,9 @@ bool CWebBrowserEx::EnableCustomUI(bool showScrollBars) {
 
 void CWebBrowserEx::SetExternal(Dispatch* external) { controller_.SetExternal(external); }
 
+// The control's own behaviour: every frame and page reaches window.external.
+bool CWebBrowserEx::PageOnSiteOf(const std::string&) const { return true; }
+
 void Document::Retain(void* native) { static_cast<IDispatch*>(native)->AddRef(); }
 void Document::Release(void* native) { static_cast<IDispatch*>(native)->Release(); }
 

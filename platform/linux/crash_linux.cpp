@@ -149,7 +149,9 @@ bool FileExists(const char* path) {
 bool LoadDumpWriter(const char*) { return true; }
 
 CreateResult CreateDumpFile(const char* path, CreateMode mode, DumpFile& file) {
-  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (mode == CreateMode::newOnly ? O_EXCL : O_TRUNC);
+  // A symbolic link at the name is never followed: replacing the last name must not write
+  // the process's memory into whatever file the link points to.
+  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (mode == CreateMode::newOnly ? O_EXCL : O_TRUNC);
   // The dump holds the process's memory: for the user alone.
   const int fd = open(path, flags, 0600);
   if (fd < 0) return errno == EEXIST ? CreateResult::alreadyExists : CreateResult::failed;

@@ -72,10 +72,18 @@ std::string AskXdgUserDir() {
   return answer;
 }
 
+// Reads a regular file only. Anything else named like an entry (a FIFO, a device) is
+// skipped without waiting: the open does not block, and what it opened is looked at before
+// any read.
 std::string ReadSmallFile(const std::string& path, bool& ok) {
   ok = false;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return {};
+  struct stat status{};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return {};
+  }
   std::string text;
   char buffer[4096];
   for (;;) {

@@ -102,13 +102,22 @@ bool LoadDumpWriter(const char* directory) {
 CreateResult CreateDumpFile(const char* path, CreateMode mode, DumpFile& file) {
   wchar_t wide[kPathCapacity];
   if (!Widen(path, wide, static_cast<int>(kPathCapacity))) return CreateResult::failed;
-  const HANDLE handle = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    mode == CreateMode::newOnly ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+  // A link at the name (a symbolic link, a junction: any reparse point) is opened itself,
+  // never what it points to, and then refused: replacing the last name must not write the
+  // process's memory into another file. An existing plain file is emptied once checked.
+  const DWORD disposition = mode == CreateMode::newOnly ? CREATE_NEW : OPEN_ALWAYS;
+  const HANDLE handle = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CreateResult::alreadyExists
                                                                        : CreateResult::failed;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileInformationByHandle(handle, &information) == FALSE ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || SetEndOfFile(handle) == FALSE) {
+    CloseHandle(handle);
+    return CreateResult::failed;
   }
   file.handle = reinterpret_cast<std::intptr_t>(handle);
   return CreateResult::created;

@@ -306,6 +306,32 @@ class ProbeCrash(unittest.TestCase):
                 self.assertEqual(DUMP_NAME.match(new[0])["digit"], str(expected))
                 self.assertEqual(len(dumps_in(place.current)), len(stamps) * len(existing) + (expected not in existing))
 
+    def test_a_link_at_the_reused_name_is_not_followed(self):
+        # Every digit taken for every second around the crash, the 9s being symbolic links to
+        # a file elsewhere: the dump would reuse the 9, and must not write through the link.
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root)
+            target = os.path.join(root, "elsewhere.txt")
+            with open(target, "w") as kept:
+                kept.write("the player's own file")
+            zone = zoneinfo.ZoneInfo(ZONE)
+            now = time.time()
+            stamps = {datetime.datetime.fromtimestamp(now + offset, zone).strftime("%Y%m%d-%H%M%S")
+                      for offset in range(-2, 30)}
+            links = []
+            for stamp in stamps:
+                for digit in range(9):
+                    with open(os.path.join(place.current, "crash_probe-%s-%d.dmp" % (stamp, digit)), "w") as old:
+                        old.write("old")
+                links.append(os.path.join(place.current, "crash_probe-%s-9.dmp" % stamp))
+                os.symlink(target, links[-1])
+            self.assertEqual(self.run_probe(place, "null"), -signal.SIGSEGV)
+            with open(target, "rb") as kept:
+                self.assertEqual(kept.read(), b"the player's own file")
+            self.assertTrue(all(os.path.islink(link) for link in links))
+            self.assertEqual(len(dumps_in(place.current)), len(stamps) * 10)
+            self.assertEqual(len(place.reporter_calls()), 1)
+
 
 if __name__ == "__main__":
     display.require_display()

@@ -10,6 +10,7 @@ in the product's own cache directory.
     page_bridge_test.py PROGRAM [--shots DIR]
 """
 import argparse
+import html
 import json
 import os
 import socket
@@ -43,7 +44,7 @@ PAY_URL = "http://127.0.0.1:18081/game.html?page=pay"
 
 PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><style>
 html, body { margin: 0; height: 100%%; overflow: hidden; background: rgb(30, 90, 120); }
-</style>%(extra)s</head><body><script>
+</style>%(extra)s</head><body>%(body)s<script>
 function report(q) { return fetch('/report?' + q).catch(function() {}); }
 function ClientCallJs() {
   report('notify=' + encodeURIComponent(Array.prototype.join.call(arguments, '|')));
@@ -58,6 +59,8 @@ async function work() {
     var outcome = 'ok';
     try {
       if (Array.isArray(item)) window.external.JsCallClient.apply(window.external, item);
+      else if (item.navigate) location.href = item.navigate;
+      else if (item.repeat) for (var i = 0; i < item.repeat; ++i) window.external.JsCallClient.apply(window.external, item.args);
       else window.external[item.member].apply(window.external, item.args);
     } catch (e) { outcome = 'error'; }
     calls += 1;
@@ -66,6 +69,41 @@ async function work() {
 }
 window.addEventListener('load', function() { report('loaded=1'); work(); });
 </script></body></html>"""
+
+# A frame inside the game page: each call it is sent it tries through its own
+# window.external, through its parent's, and by posting to the engine's message handler
+# directly in the shapes the top frame's script uses (with keys it can only guess).
+FRAME = """<!DOCTYPE html><html><head><meta charset="utf-8"></head><body><script>
+function report(q) { return fetch('/report?' + q).catch(function() {}); }
+var channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.launcherExternal;
+function attempt(f) { try { f(); return 1; } catch (e) { return 0; } }
+var calls = 0;
+async function work() {
+  for (;;) {
+    var answer;
+    try { answer = await fetch('/next' + location.search); } catch (e) { await new Promise(function(r) { setTimeout(r, 200); }); continue; }
+    if (answer.status != 200) continue;
+    var args = JSON.parse(await answer.text());
+    var done = attempt(function() { window.external.JsCallClient.apply(window.external, args); }) +
+      attempt(function() { parent.external.JsCallClient.apply(parent.external, args); });
+    if (channel) {
+      var forged = [{member: 'JsCallClient', args: args},
+                    {key: '', page: location.href, member: 'JsCallClient', args: args},
+                    {key: '00000000000000000000000000000000', page: location.href, member: 'JsCallClient', args: args}];
+      try { forged.push({key: '', page: parent.location.href, member: 'JsCallClient', args: args}); } catch (e) {}
+      forged.forEach(function(message) { done += attempt(function() { channel.postMessage(message); }); });
+    }
+    calls += 1;
+    report('called=' + calls + '&done=' + done);
+  }
+}
+report('loaded=1&channel=' + typeof channel + '&external=' + typeof (window.external && window.external.JsCallClient));
+work();
+</script></body></html>"""
+
+
+def game_page(extra="", body=""):
+    return PAGE % {"extra": extra, "body": body}
 
 
 def read(path):
@@ -109,17 +147,22 @@ class PageBridge(unittest.TestCase):
         os.environ["DISPLAY"] = cls.display.name
         cls.work = tempfile.TemporaryDirectory()
         cls.server = PageServer().__enter__()
-        cls.server.pages["/game"] = PAGE % {"extra": ""}
-        cls.server.pages["/cached-game"] = PAGE % {"extra": '<link rel="stylesheet" href="/cached.css">'}
+        cls.server.pages["/game"] = game_page()
+        cls.server.pages["/cached-game"] = game_page(extra='<link rel="stylesheet" href="/cached.css">')
         cls.server.pages["/cached.css"] = "body { color: rgb(1, 2, 3); }" + " " * 20000
         cls.server.cacheable.add("/cached.css")
         cls.lookup = PageServer().__enter__()
+        # Pages of another site than the game's: "localhost" where the game is on 127.0.0.1.
+        cls.elsewhere = PageServer().__enter__()
+        cls.elsewhere.pages["/frame"] = FRAME
+        cls.elsewhere.pages["/away"] = game_page()
         cls.count = 0
 
     @classmethod
     def tearDownClass(cls):
         cls.server.__exit__(None, None, None)
         cls.lookup.__exit__(None, None, None)
+        cls.elsewhere.__exit__(None, None, None)
         cls.display.stop()
         cls.work.cleanup()
         if cls.outer_display is not None:
@@ -128,6 +171,7 @@ class PageBridge(unittest.TestCase):
     def setUp(self):
         self.server.reset()
         self.lookup.reset()
+        self.elsewhere.reset()
         self.processes = []
         self.pids = []
 
@@ -196,8 +240,15 @@ class PageBridge(unittest.TestCase):
         report = self.server.wait_report(lambda r: r.get("called") == str(calls + 1), WAIT, "the call %r" % (args,))
         return report["outcome"]
 
-    def notifications(self):
-        return [r["notify"] for r in list(self.server.reports) if "notify" in r]
+    def call_at(self, server, who, item):
+        """Has the page that asks `server` for work under `who` run one item; waits until it
+        has and answers its report."""
+        calls = sum(1 for r in server.reports if "called" in r)
+        server.send(who, json.dumps(item))
+        return server.wait_report(lambda r: r.get("called") == str(calls + 1), WAIT, "the item %r" % (item,))
+
+    def notifications(self, server=None):
+        return [r["notify"] for r in list((server or self.server).reports) if "notify" in r]
 
     def wait_notification(self, after, what):
         """The first notification beyond the first `after` ones."""
@@ -336,6 +387,108 @@ class PageBridge(unittest.TestCase):
                 self.assertEqual(self.lookup.requests, [])
                 self.call("1")
                 self.assertEqual(process.wait(timeout=WAIT), 0)
+
+    def test_a_frame_of_another_site_reaches_nothing(self):
+        mac = first_adapter_mac()
+        self.lookup.pages["/address"] = "[198.51.100.23]"
+        # The game page holds a frame from "localhost": another origin and another site.
+        frame_who = "frame-%s-%d" % (TITLE_PREFIX, PageBridge.count + 1)
+        self.server.pages["/framed-game"] = game_page(body="<iframe src='%s'></iframe>" % html.escape(
+            self.elsewhere.url("/frame?who=" + frame_who, host="localhost")))
+        self.start(self.lookup.url("/address"), page="/framed-game")
+        frame = self.elsewhere.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the frame loading")
+        self.assertEqual(frame["external"], "undefined")
+        self.press_pay_button()
+        wait_until(lambda: self.opened_links() == [PAY_URL], WAIT, "the configured link opened")
+        before = self.caption_pixels("bridge-frame-before")
+
+        # Every command, every way a frame could try: nothing happens.
+        for args in (["7"], ["4", self.elsewhere.url("/pay", host="localhost")], ["6", "FRAME"], ["2"], ["1"]):
+            self.call_at(self.elsewhere, frame_who, args)
+        time.sleep(1)
+        self.assertIsNone(self.process.poll(), "a frame ended the window")
+        self.assertEqual(self.lookup.requests, [])
+        self.assertEqual(self.notifications(), [])
+        self.assertEqual(self.caption_pixels("bridge-frame-after"), before)
+        self.press_pay_button()
+        wait_until(lambda: self.opened_links() == [PAY_URL, PAY_URL], WAIT, "the configured link opened again")
+
+        # The top page still can.
+        self.call("7")
+        self.assertEqual(self.wait_notification(0, "the identity"), "5|%s,198.51.100.23,%s" % (mac, FROM))
+        new_link = self.server.url("/new-pay")
+        self.call("4", new_link)
+        self.press_pay_button()
+        wait_until(lambda: self.opened_links()[2:] == [new_link], WAIT, "the new link opened")
+        self.call("6", "TOP")
+        wait_until(lambda: self.caption_pixels() != before, WAIT, "the caption repainted")
+        self.call("1")
+        self.assertEqual(self.process.wait(timeout=WAIT), 0)
+
+    def test_a_page_of_another_site_in_the_window_gets_no_link_change_or_identity(self):
+        for ending in ("1", "2"):
+            with self.subTest(ending=ending):
+                self.server.reset()
+                self.lookup.reset()
+                self.elsewhere.reset()
+                self.lookup.pages["/address"] = "[198.51.100.23]"
+                self.lookup.hold("/address")
+                process = self.start(self.lookup.url("/address"))
+                # The game page asks for the identity, and the window goes to another site
+                # before the lookup answers: the answer is not for that page.
+                self.call("7")
+                wait_until(lambda: self.lookup.requests == ["/address"], WAIT, "the lookup request")
+                away_who = "away-" + self.title
+                away = self.elsewhere.url("/away?who=" + away_who, host="localhost")
+                self.server.send(self.title, json.dumps({"navigate": away}))
+                self.elsewhere.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the page of another site")
+                # The caption (6) it can change. Its call also shows that the program has
+                # heard of the new page (the engine reports the page before its calls).
+                before = self.caption_pixels()
+                self.call_at(self.elsewhere, away_who, ["6", "AWAY"])
+                wait_until(lambda: self.caption_pixels() != before, WAIT, "the caption repainted")
+                self.lookup.release("/address")
+                time.sleep(1)
+
+                self.call_at(self.elsewhere, away_who, ["7"])
+                self.call_at(self.elsewhere, away_who, ["4", self.elsewhere.url("/pay", host="localhost")])
+                time.sleep(1)
+                self.assertEqual(self.notifications(self.elsewhere), [])
+                self.assertEqual(self.notifications(), [])
+                self.assertEqual(self.lookup.requests, ["/address"])
+                self.press_pay_button()
+                wait_until(lambda: self.opened_links() == [PAY_URL], WAIT, "the configured link opened")
+
+                # And it can end the window, or restart the program.
+                self.server.reset()
+                self.call_at(self.elsewhere, away_who, [ending])
+                self.assertEqual(process.wait(timeout=WAIT), 0)
+                if ending == "2":
+                    self.server.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the new copy's page")
+                    window = wait_until(lambda: self.find_window(), WAIT, "the new copy's window")
+                    pid = int(self.display.run("xdotool", "getwindowpid", str(window)).strip())
+                    self.pids.append(pid)
+                    self.assertNotEqual(pid, process.pid)
+                    os.kill(pid, 9)
+
+    def test_identity_asked_in_a_loop_makes_one_lookup_at_a_time(self):
+        mac = first_adapter_mac()
+        self.lookup.pages["/address"] = "[198.51.100.23]"
+        self.lookup.hold("/address")
+        self.start(self.lookup.url("/address"))
+        self.call_at(self.server, self.title, {"repeat": 200, "args": ["7"]})
+        wait_until(lambda: self.lookup.requests == ["/address"], WAIT, "the lookup request")
+        time.sleep(1)
+        self.assertEqual(self.lookup.requests, ["/address"], "one request while it runs")
+        self.lookup.release("/address")
+        self.assertEqual(self.wait_notification(0, "the identity"), "5|%s,198.51.100.23,%s" % (mac, FROM))
+        time.sleep(1)
+        self.assertEqual(self.notifications(), ["5|%s,198.51.100.23,%s" % (mac, FROM)])
+        self.assertEqual(self.lookup.requests, ["/address"])
+        # Once answered, the next call looks up again.
+        self.call("7")
+        self.assertEqual(self.wait_notification(1, "the second identity"), "5|%s,198.51.100.23,%s" % (mac, FROM))
+        self.assertEqual(self.lookup.requests, ["/address", "/address"])
 
     def cache_records(self):
         """The files of the engine's disk cache in the product's cache directory."""

@@ -150,6 +150,21 @@ class DesktopShortcut(unittest.TestCase):
             desktop.start(product, cwd=desktop.directory)
             self.assertEqual(desktop.files(), [])
 
+    def test_a_fifo_named_like_an_entry_does_not_hold_up_the_start(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
+            desktop = Desktop(root)
+            os.mkfifo(os.path.join(desktop.directory, "x.desktop"))
+            product = desktop.product()
+            process = subprocess.Popen([product], cwd=desktop.current, env=program_runs.quiet_environment(desktop.home),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                self.assertTrue(program_runs.wait_until_shown(process, timeout=60), "the program showed no window")
+            finally:
+                process.kill()
+                process.wait()
+            self.assertEqual(desktop.files(), ["mygame.desktop", "x.desktop"])
+            self.assertEqual(desktop.program_of("mygame.desktop"), product)
+
     def test_home_desktop_without_xdg_settings(self):
         with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
             desktop = Desktop(root, xdg_desktop=None)

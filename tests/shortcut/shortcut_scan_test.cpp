@@ -1,7 +1,9 @@
 // The desktop shortcut on a real directory with the Linux backend: the name rule, the scan
 // (first file, the limit, exact comparison) and the start-up step's decisions.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -71,6 +73,35 @@ TEST_F(ShortcutDirectory, NothingFoundInAMissingDirectoryOrWithoutATarget) {
   EXPECT_FALSE(app::FindShortcutTo(program_, directory_ + "/missing"));
   EXPECT_FALSE(app::FindShortcutTo(program_, ""));
   EXPECT_FALSE(app::FindShortcutTo("", directory_));
+}
+
+// Runs the scan in a child process that a stuck scan cannot outlive: answers 1 found, 0 not
+// found, -1 the scan never ended.
+int ScanInChild(const std::string& program, const std::string& directory) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(30);
+    _exit(app::FindShortcutTo(program, directory) ? 1 : 0);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(ShortcutDirectory, AFifoNamedLikeAnEntryIsPassedOverWithoutWaiting) {
+  // Its reader would get our program's entry and then wait for more: the test keeps the
+  // writing end open.
+  const std::string fifo = directory_ + "/a-fifo.desktop";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  const std::string entry = platform::desktop_entry::Compose("x", program_, nullptr);
+  ASSERT_EQ(write(writer, entry.data(), entry.size()), static_cast<ssize_t>(entry.size()));
+  EXPECT_EQ(ScanInChild(program_, directory_), 0);
+  // The scan goes on past it.
+  Entry("b-ours.desktop", program_);
+  EXPECT_EQ(ScanInChild(program_, directory_), 1);
+  close(writer);
 }
 
 TEST_F(ShortcutDirectory, GivesUpAfterTheFirstAndAThousandMore) {

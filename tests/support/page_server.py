@@ -83,8 +83,10 @@ class PageServer:
         self.httpd.shutdown()
         self.httpd.server_close()
 
-    def url(self, path):
-        return "http://127.0.0.1:%d%s" % (self.httpd.server_address[1], path)
+    def url(self, path, host="127.0.0.1"):
+        """The address of `path`; another `host` name for the loopback address gives pages of
+        another origin (and site) than 127.0.0.1's."""
+        return "http://%s:%d%s" % (host, self.httpd.server_address[1], path)
 
     def hold(self, path):
         self.held[path] = threading.Event()

@@ -274,22 +274,63 @@ class WebKitBrowser(unittest.TestCase):
         self.assertTrue(all_background(self.probe.pixels(0, 0, 500, 400)))
 
     def test_pages_call_the_external_object_with_their_argument_kinds(self):
+        # Two arguments at most reach the object, the first ones: every kind in pairs.
         self.server.pages["bridge.html"] = page(
-            "<script>window.external.JsCallClient('7', 7, 7.0, 1.5, -3, true, false, null, undefined, '\u4e2d\u6587',"
-            " {a: 1}, function () {}, 2147483648, -0);"
-            "window.external.JsCallClient();"
-            "report({top: typeof window.external.JsCallClient, other: typeof window.external.Other});</script>"
-            "<iframe src='%s'></iframe>" % self.server.url("sub.html", host="localhost"))
-        self.server.pages["sub.html"] = page("<script>window.external.JsCallClient('frame', 2);</script>")
+            "<script>var x = window.external;"
+            "x.JsCallClient('7', 7); x.JsCallClient(7.0, 1.5); x.JsCallClient(-3, true); x.JsCallClient(false, null);"
+            "x.JsCallClient(undefined, '\u4e2d\u6587'); x.JsCallClient({a: 1}, function () {});"
+            "x.JsCallClient(2147483648, -0); x.JsCallClient('4', 'http://a/', 'third', {b: 2});"
+            "x.JsCallClient(); x.JsCallClient('last');"
+            "report({top: typeof window.external.JsCallClient, other: typeof window.external.Other});</script>")
         self.probe.create(170, 0, 0, 400, 300, external=True)
         self.probe.load(170, self.server.url("bridge.html"))
-        calls = [self.probe.expect(lambda f: f[0] == "JsCallClient") for _ in range(3)]
-        self.assertIn(["JsCallClient", "170", "VT_BSTR=7", "VT_I4=7", "VT_I4=7", "VT_R8=1.5", "VT_I4=-3",
-                       "VT_BOOL=true", "VT_BOOL=false", "VT_EMPTY", "VT_EMPTY", "VT_BSTR=\u4e2d\u6587", "VT_DISPATCH",
-                       "VT_DISPATCH", "VT_R8=2147483648", "VT_R8=-0"], calls)
-        self.assertIn(["JsCallClient", "170"], calls)
-        self.assertIn(["JsCallClient", "170", "VT_BSTR=frame", "VT_I4=2"], calls)
+        calls = []
+        while not calls or calls[-1] != ["JsCallClient", "170", "VT_BSTR=last"]:
+            calls.append(self.probe.expect(lambda f: f[0] == "JsCallClient"))
+        self.assertEqual(calls, [
+            ["JsCallClient", "170", "VT_BSTR=7", "VT_I4=7"],
+            ["JsCallClient", "170", "VT_I4=7", "VT_R8=1.5"],
+            ["JsCallClient", "170", "VT_I4=-3", "VT_BOOL=true"],
+            ["JsCallClient", "170", "VT_BOOL=false", "VT_EMPTY"],
+            ["JsCallClient", "170", "VT_EMPTY", "VT_BSTR=\u4e2d\u6587"],
+            ["JsCallClient", "170", "VT_DISPATCH", "VT_DISPATCH"],
+            ["JsCallClient", "170", "VT_R8=2147483648", "VT_R8=-0"],
+            ["JsCallClient", "170", "VT_BSTR=4", "VT_BSTR=http://a/"],
+            ["JsCallClient", "170"],
+            ["JsCallClient", "170", "VT_BSTR=last"]])
         self.assertEqual(self.server.wait_report(lambda r: "top" in r), {"top": "function", "other": "undefined"})
+
+    def test_only_the_top_frame_reaches_the_external_object(self):
+        # A frame of another site finds no window.external.JsCallClient, and what it posts to
+        # the engine's message handler itself (which the engine offers every frame) is
+        # dropped, whatever it looks like; a frame of the top page's own origin as well.
+        forged = ("{member: 'JsCallClient', args: ['frame']}",
+                  "{key: '', page: location.href, member: 'JsCallClient', args: ['frame']}",
+                  "{key: '0123456789abcdef0123456789abcdef', page: parent.location.href, member: 'JsCallClient',"
+                  " args: ['frame']}")
+        frame = page(
+            "<script>var channel = window.webkit && window.webkit.messageHandlers &&"
+            " window.webkit.messageHandlers.launcherExternal;"
+            "var own = typeof (window.external && window.external.JsCallClient);"
+            "try { window.external.JsCallClient('frame'); } catch (e) {}"
+            "if (channel) { %s }"
+            "report({frame: location.hostname, external: own, channel: typeof channel});"
+            "parent.postMessage('frame done', '*');</script>"
+            % " ".join("try { channel.postMessage(%s); } catch (e) {}" % message for message in forged))
+        self.server.pages["frame.html"] = frame
+        self.server.pages["top.html"] = page(
+            "<script>var done = 0; window.addEventListener('message', function (event) {"
+            " if (event.data == 'frame done' && ++done == 2) window.external.JsCallClient('after the frames'); });"
+            "</script><iframe src='%s'></iframe><iframe src='%s'></iframe>"
+            % (self.server.url("frame.html", host="localhost"), self.server.url("frame.html")))
+        self.probe.create(171, 0, 0, 400, 300, external=True)
+        self.probe.load(171, self.server.url("top.html"))
+        for host in ("localhost", "127.0.0.1"):
+            report = self.server.wait_report(lambda r, host=host: r.get("frame") == host)
+            self.assertEqual(report["external"], "undefined", host)
+        self.assertEqual(self.probe.expect(lambda f: f[0] == "JsCallClient"),
+                         ["JsCallClient", "171", "VT_BSTR=after the frames"])
+        self.assertEqual(self.probe.all_lines("JsCallClient"), [])
 
     def test_a_view_without_external_object_gives_pages_none(self):
         self.server.pages["none.html"] = page(
