@@ -1,5 +1,4 @@
-// Placement, minimised state, minimum size, full screen and screen metrics of top-level
-// windows on GTK.
+// Placement, minimised state, minimum size and full screen of top-level windows on GTK.
 #include <gtk/gtk.h>
 
 #include "platform/gtk/window_impl.h"
@@ -15,16 +14,6 @@ namespace {
 WindowImpl* TopLevel(WindowHandle window) {
   WindowImpl* impl = WindowImpl::Of(window);
   return impl != nullptr && impl->widget != nullptr && impl->kind == Kind::topLevel ? impl : nullptr;
-}
-
-GdkRectangle PrimaryMonitor() {
-  GdkRectangle area{0, 0, 0, 0};
-  GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr) return area;
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
-  if (monitor != nullptr) gdk_monitor_get_geometry(monitor, &area);
-  return area;
 }
 
 }  // namespace
@@ -65,20 +54,6 @@ bool SetWindowPlacement(WindowHandle window, const WindowPlacement& placement) {
       break;
   }
   return true;
-}
-
-int GetSystemMetrics(int index) {
-  switch (index) {
-    case sm::cxScreen:
-      return PrimaryMonitor().width;
-    case sm::cyScreen:
-      return PrimaryMonitor().height;
-    case sm::cxIcon:
-    case sm::cyIcon:
-      return 32;
-    default:
-      return 0;
-  }
 }
 
 void SetMinimumTrackSize(WindowHandle window, Size minimum) {
