@@ -99,7 +99,10 @@ int HitCode(WindowImpl& target, Point screen) {
 // Presses outside the client area (as the window's hit-testing tells) come as non-client
 // presses.
 gboolean OnButton(GtkWidget*, GdkEventButton* event, WindowImpl* top) {
-  if (top->widget == nullptr || (event->button != 1 && event->button != 3)) return TRUE;
+  if (top->widget == nullptr) return TRUE;
+  // A window manager's move ends with the press that started it.
+  top->moveDragStarted = false;
+  if (event->button != 1 && event->button != 3) return TRUE;
   if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
   const Point screen{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
   WindowImpl* target = PointerTarget(*top, screen);

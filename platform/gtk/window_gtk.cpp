@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
+#include "platform/gtk/display_x11.h"
 #include "platform/gtk/window_impl.h"
 
 namespace platform {
@@ -15,6 +17,9 @@ namespace {
 constexpr char kObjectKey[] = "launcher-window";
 
 std::set<const WindowImpl*> g_alive;
+// The windows that have a native widget, by handle: a handle is looked up here before
+// anything touches it, since it may name a widget that is gone.
+std::unordered_map<WindowHandle, WindowImpl*> g_byHandle;
 std::vector<WindowImpl*> g_topLevels;  // in stacking order, the top-most last
 
 gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, WindowImpl* impl) {
@@ -46,6 +51,7 @@ void Forget(WindowImpl& impl) {
   }
   g_topLevels.erase(std::remove(g_topLevels.begin(), g_topLevels.end(), &impl), g_topLevels.end());
   g_object_set_data(G_OBJECT(impl.widget), kObjectKey, nullptr);
+  g_byHandle.erase(HandleOf(&impl));
   impl.widget = nullptr;
   impl.client = nullptr;
   impl.children.clear();
@@ -57,6 +63,8 @@ void Forget(WindowImpl& impl) {
   if (impl.shape != nullptr) cairo_region_destroy(impl.shape);
   if (impl.shapeIdle != 0) g_source_remove(impl.shapeIdle);
   impl.shapeIdle = 0;
+  if (impl.hideIdle != 0) g_source_remove(impl.hideIdle);
+  impl.hideIdle = 0;
   impl.layer = impl.composed = impl.keyed = nullptr;
   impl.shape = nullptr;
 }
@@ -79,6 +87,45 @@ void DestroyTree(WindowImpl& impl) {
   if (parentTop != nullptr && parentTop->widget != nullptr) Invalidate(*parentTop);
 }
 
+gboolean HideWhenIdle(gpointer data) {
+  auto* impl = static_cast<WindowImpl*>(data);
+  impl->hideIdle = 0;
+  if (impl->widget != nullptr && !impl->visible) gtk_widget_hide(impl->widget);
+  return G_SOURCE_REMOVE;
+}
+
+// The window manager's move of a top-level window, when the event being handled is a
+// motion with the left button down over it; once per press.
+bool StartedMoveDrag(WindowImpl& top) {
+  if (top.moveDragStarted) return true;
+  GdkEvent* event = gtk_get_current_event();
+  if (event == nullptr) return false;
+  const bool dragging = event->type == GDK_MOTION_NOTIFY && (event->motion.state & GDK_BUTTON1_MASK) != 0 &&
+                        gtk_widget_get_window(top.widget) == gdk_window_get_toplevel(event->motion.window);
+  if (dragging) {
+    gtk_window_begin_move_drag(GTK_WINDOW(top.widget), 1, static_cast<gint>(event->motion.x_root),
+                               static_cast<gint>(event->motion.y_root), event->motion.time);
+    top.moveDragStarted = true;
+  }
+  gdk_event_free(event);
+  return dragging;
+}
+
+// The window manager's word on maximised and full screen, where it sizes the window
+// itself: a state it ended (a key of its own, a drag off the top) is no longer asked for.
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, WindowImpl* impl) {
+  if (impl->widget == nullptr || IsX11Display(gtk_widget_get_display(impl->widget))) return FALSE;
+  if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) != 0 &&
+      (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) == 0) {
+    impl->wantMaximized = false;
+  }
+  if ((event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) != 0 &&
+      (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) == 0) {
+    impl->wantFullScreen = false;
+  }
+  return FALSE;
+}
+
 }  // namespace
 
 WindowHandle HandleOf(const WindowImpl* impl) {
@@ -87,21 +134,14 @@ WindowHandle HandleOf(const WindowImpl* impl) {
 
 const std::vector<WindowImpl*>& TopLevels() { return g_topLevels; }
 
-WindowImpl* WindowImpl::Of(WindowHandle handle) {
-  if (handle == nullptr) return nullptr;
-  auto* widget = reinterpret_cast<GtkWidget*>(handle);
-  if (!GTK_IS_WIDGET(widget)) return nullptr;
-  return static_cast<WindowImpl*>(g_object_get_data(G_OBJECT(widget), kObjectKey));
-}
+WindowImpl* WindowImpl::Of(WindowHandle handle) { return LiveWindowOf(handle); }
 
 bool IsAlive(const WindowImpl* impl) { return impl != nullptr && g_alive.count(impl) != 0; }
 
 WindowImpl* LiveWindowOf(WindowHandle handle) {
   if (handle == nullptr) return nullptr;
-  for (const WindowImpl* impl : g_alive) {
-    if (impl->widget != nullptr && HandleOf(impl) == handle) return const_cast<WindowImpl*>(impl);
-  }
-  return nullptr;
+  const auto found = g_byHandle.find(handle);
+  return found != g_byHandle.end() ? found->second : nullptr;
 }
 
 WindowImpl* TopLevelOf(WindowImpl* impl) {
@@ -137,6 +177,7 @@ void AttachWidget(Window& window, WindowImpl& impl, GtkWidget* widget) {
   impl.object = &window;
   impl.widget = widget;
   g_alive.insert(&impl);
+  g_byHandle[HandleOf(&impl)] = &impl;
   g_object_set_data(G_OBJECT(widget), kObjectKey, &impl);
   switch (impl.kind) {
     case Kind::topLevel:
@@ -148,6 +189,7 @@ void AttachWidget(Window& window, WindowImpl& impl, GtkWidget* widget) {
       ConnectKeyAndFocusEvents(impl);
       g_signal_connect(widget, "configure-event", G_CALLBACK(OnConfigure), &impl);
       g_signal_connect(widget, "delete-event", G_CALLBACK(OnDelete), &impl);
+      g_signal_connect(widget, "window-state-event", G_CALLBACK(OnWindowState), &impl);
       g_topLevels.push_back(&impl);
       break;
     case Kind::control:
@@ -173,13 +215,18 @@ void SetVisible(WindowImpl& impl, bool visible) {
   }
   if (impl.kind == Kind::topLevel) {
     if (visible) {
+      if (impl.hideIdle != 0) g_source_remove(impl.hideIdle);
+      impl.hideIdle = 0;
       gtk_window_set_decorated(GTK_WINDOW(impl.widget), (impl.style & ws::caption) == ws::caption);
       gtk_widget_show(impl.client);
       gtk_widget_show(impl.widget);
       // Where the window system may have put it elsewhere, keep our place.
       gtk_window_move(GTK_WINDOW(impl.widget), impl.rect.left, impl.rect.top);
-    } else {
-      gtk_widget_hide(impl.widget);
+    } else if (impl.hideIdle == 0) {
+      // Hidden when the main loop's turn is over: a window hidden and shown again meanwhile
+      // (to be placed anew) stays the same window for the window system, which would
+      // otherwise forget its state and, on Wayland, make a new window of it.
+      impl.hideIdle = g_idle_add(HideWhenIdle, &impl);
     }
     return;
   }
@@ -193,13 +240,23 @@ void SetVisible(WindowImpl& impl, bool visible) {
 
 void PlaceWindow(WindowImpl& impl, Rect rect, bool moveNative) {
   if (impl.widget == nullptr) return;
-  const bool moved = rect.TopLeft() != impl.rect.TopLeft();
+  bool moved = rect.TopLeft() != impl.rect.TopLeft();
   const bool sized = rect.Width() != impl.rect.Width() || rect.Height() != impl.rect.Height();
   impl.rect = rect;
   if (impl.kind == Kind::topLevel) {
-    // When the window system moved it, the window is only told.
+    const bool placedBySystem = !IsX11Display(gtk_widget_get_display(impl.widget));
+    // A move asked while the left button drags the window, on a display that places its
+    // windows itself, becomes the window manager's own move; the position stays ours.
+    if (moveNative && moved && placedBySystem && StartedMoveDrag(impl)) {
+      rect = {impl.rect.left, impl.rect.top, impl.rect.left + rect.Width(), impl.rect.top + rect.Height()};
+      impl.rect = rect;
+      moved = false;
+    }
+    // When the window system moved it, the window is only told. Where it places windows
+    // itself the position is kept all the same: GTK reports pointer positions against it.
     if (moveNative && moved) gtk_window_move(GTK_WINDOW(impl.widget), rect.left, rect.top);
-    if (moveNative && sized) {
+    // A maximised or full-screen window is sized by a window manager that places windows.
+    if (moveNative && sized && !(placedBySystem && (impl.wantMaximized || impl.wantFullScreen))) {
       // A window the user may resize keeps its client area's request at the minimum.
       const bool resizable = impl.minimumTrack.cx > 0 || impl.minimumTrack.cy > 0;
       gtk_widget_set_size_request(impl.client, resizable ? impl.minimumTrack.cx : rect.Width(),
@@ -261,11 +318,15 @@ bool ShowWindow(WindowHandle window, int command) {
       break;
     case sw::maximize:
       detail::SetVisible(*impl, true);
-      if (top != nullptr) gtk_window_maximize(GTK_WINDOW(top->widget));
+      if (top != nullptr) {
+        top->wantMaximized = true;
+        gtk_window_maximize(GTK_WINDOW(top->widget));
+      }
       break;
     case sw::restore:
       detail::SetVisible(*impl, true);
       if (top != nullptr) {
+        top->wantMaximized = false;
         gtk_window_deiconify(GTK_WINDOW(top->widget));
         gtk_window_unmaximize(GTK_WINDOW(top->widget));
       }

@@ -76,6 +76,14 @@ struct WindowImpl {
   WindowImpl* lastFocus = nullptr;
   // Top-level windows the user may resize: the smallest size (0 x 0: not resizable).
   Size minimumTrack;
+  // Top-level windows: maximised or full screen as asked of the window manager, which
+  // then sizes the window itself; a hide waiting for the end of the main loop's turn.
+  bool wantMaximized = false;
+  bool wantFullScreen = false;
+  guint hideIdle = 0;
+  // Top-level windows on a display that places them itself: the window manager's move
+  // started for the press under way.
+  bool moveDragStarted = false;
 
   // Static picture controls: the bitmap shown (not owned).
   BitmapHandle picture = nullptr;

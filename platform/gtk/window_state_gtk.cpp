@@ -1,6 +1,7 @@
 // Placement, minimised state, minimum size and full screen of top-level windows on GTK.
 #include <gtk/gtk.h>
 
+#include "platform/gtk/display_x11.h"
 #include "platform/gtk/window_impl.h"
 #include "platform/window_state.h"
 
@@ -68,9 +69,22 @@ void SetMinimumTrackSize(WindowHandle window, Size minimum) {
   gtk_window_set_geometry_hints(GTK_WINDOW(impl->widget), nullptr, &geometry, GDK_HINT_MIN_SIZE);
 }
 
+void SetMaximizedHint(WindowHandle window, bool maximized) {
+  WindowImpl* impl = TopLevel(window);
+  if (impl == nullptr) return;
+  impl->wantMaximized = maximized;
+  if (!detail::WindowManagerMaximizes(gtk_widget_get_display(impl->widget))) return;
+  if (maximized) {
+    gtk_window_maximize(GTK_WINDOW(impl->widget));
+  } else {
+    gtk_window_unmaximize(GTK_WINDOW(impl->widget));
+  }
+}
+
 void SetFullScreenHint(WindowHandle window, bool fullScreen) {
   WindowImpl* impl = TopLevel(window);
   if (impl == nullptr) return;
+  impl->wantFullScreen = fullScreen;
   if (fullScreen) {
     gtk_window_fullscreen(GTK_WINDOW(impl->widget));
   } else {
