@@ -158,6 +158,7 @@ class WaylandGameWindow(unittest.TestCase):
 
     def test_states_through_the_compositor(self):
         self.start()
+        subsurfaces_before = None
         # Maximised at the start: asked of the compositor, which sized the window inside
         # its work area (under weston's panel) and said so with the maximised state.
         wait_until(lambda: self.log.requests("set_maximized"), WAIT, "the request to maximise")
@@ -168,6 +169,23 @@ class WaylandGameWindow(unittest.TestCase):
         self.assertLess(height, OUTPUT[1], "the window covers the panel")
         wait_until(lambda: self.page_origin("wayland-maximised") is not None, WAIT, "the page on the screen")
         self.assertGreater(self.page_origin("wayland-maximised")[1], OUTPUT[1] - height, "the page under the panel")
+        subsurfaces_before = self.log.text().count(".get_subsurface(")
+
+        # A caption button's tip, next to the pointer and kept on the output: laid over
+        # the game window (a subsurface), not a window of its own placed elsewhere.
+        pointer = (OUTPUT[0] - 32 + 15, OUTPUT[1] - height + 5 + 12)
+        self.display.xdotool("mousemove", pointer[0] - 3, pointer[1])
+        time.sleep(0.3)
+        bare = self.shot("wayland-before-tip")
+        self.display.xdotool("mousemove", *pointer)
+        wait_until(lambda: self.log.text().count(".get_subsurface(") > subsurfaces_before, WAIT, "the tip")
+        time.sleep(0.5)
+        tip = self.shot("wayland-tip")
+        near = [(x, y) for x in range(pointer[0] - 200, OUTPUT[0]) for y in range(pointer[1] + 5, pointer[1] + 60)
+                if tip.pixel(x, y) != bare.pixel(x, y)]
+        self.assertTrue(near, "nothing shown under the pointer")
+        self.assertEqual(self.log.toplevels_made(), 1, "the tip is a window of its own")
+        self.display.xdotool("mousemove", OUTPUT[0] // 2, OUTPUT[1] // 2)
 
         # Full screen in and out (F11): asked of the compositor, one top-level throughout.
         self.key("F11")
