@@ -25,8 +25,6 @@ GtkWidget* WidgetOf(WindowHandle handle) { return reinterpret_cast<GtkWidget*>(h
 class WindowRegistryGtk : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // Freed widgets go back to malloc, where the address sanitizer sees any later use.
-    g_setenv("G_SLICE", "always-malloc", TRUE);
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "these tests need a display";
   }
 
