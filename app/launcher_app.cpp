@@ -3,6 +3,7 @@
 #include "app/crash_handler.h"
 #include "app/desktop_shortcut.h"
 #include "app/start_mode.h"
+#include "browser/engine_presence.h"
 #include "browser/game_page.h"
 #include "game/game_dialog.h"
 #include "launcher/launcher_translucent_dlg.h"
@@ -24,6 +25,13 @@ LauncherApp& LauncherApp::Get() { return *static_cast<LauncherApp*>(platform::Ap
 bool LauncherApp::InitInstance() {
   // 1. The crash handler, before anything else.
   app::InstallCrashHandler();
+
+  // The page engine, before any window: without it no page would ever show.
+  if (const std::string missing = browser::MissingEngineMessage(); !missing.empty()) {
+    platform::ShowMessageBox(nullptr, missing, platform::ApplicationTitle(), platform::mb::ok);
+    exitCode_ = 1;
+    return false;
+  }
 
   // 2. Common controls.
   platform::InitCommonControls();
@@ -54,7 +62,7 @@ bool LauncherApp::InitInstance() {
 
 int LauncherApp::ExitInstance() {
   gameWindow_ = nullptr;
-  if (imagingToken_ == 0) return 0;
+  if (imagingToken_ == 0) return exitCode_;
   platform::StopImaging(imagingToken_);
   imagingToken_ = 0;
   return platform::Application::ExitInstance();

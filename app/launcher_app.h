@@ -36,6 +36,8 @@ class LauncherApp : public platform::Application {
   void RunWindows();
   void RunGameWindow(const std::string& url);
 
+  // The process's status when it ends before imaging is started (non-zero: a failure).
+  int exitCode_ = 0;
   std::uintptr_t imagingToken_ = 0;
   configuration::LauncherConfig config_;
   std::unique_ptr<platform::AlphaBitmap> mainImage_;

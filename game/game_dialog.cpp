@@ -517,6 +517,7 @@ void CGameDialog::Maximize() {
   maximized_ = true;
   ShowButton(10, sw::show);
   ShowButton(6, sw::hide);
+  SetMaximizedHint(Handle(), true);
   WindowPlacement placement;
   placement.showCommand = sw::showNormal;
   placement.normalPosition = GetWorkArea();
@@ -533,6 +534,7 @@ void CGameDialog::Restore() {
   }
   ShowButton(10, sw::hide);
   ShowButton(6, sw::show);
+  SetMaximizedHint(Handle(), false);
   const Rect& place = restorePlacement_.normalPosition;
   MoveWindow(Handle(), place.left, place.top, place.Width(), place.Height(), true);
   LayoutForState();
@@ -561,11 +563,11 @@ void CGameDialog::EnterFullScreen() {
   }
   ShowWindow(Handle(), sw::hide);
   fullScreen_ = true;
+  SetFullScreenHint(Handle(), true);
   WindowPlacement placement;
   placement.showCommand = sw::showNormal;
   placement.normalPosition = fullScreenRect_;
   SetWindowPlacement(Handle(), placement);
-  SetFullScreenHint(Handle(), true);
 }
 
 void CGameDialog::LeaveFullScreen() {

@@ -1,5 +1,7 @@
 #pragma once
-// A tooltip control with one tool: the whole of one window.
+// A tooltip control with one tool: the whole of one window. The tip shows below the
+// pointer, moved onto the monitor where it would leave it; on GTK it is a popup transient
+// for the tool's top-level window (on Wayland laid over that window).
 #include <string>
 
 #include "platform/geometry.h"

@@ -97,6 +97,11 @@ class Window {
 };
 
 // Window functions. Positions are in screen coordinates unless said otherwise.
+// GTK on Wayland: the compositor places top-level windows and tells no one where; their
+// positions are kept as asked (pointer positions are reported against them) but not
+// honoured on the screen, and a move asked while the left button drags the window becomes
+// the compositor's own interactive move. A top-level window hidden and shown again before
+// the main loop's turn ends stays mapped.
 bool ShowWindow(WindowHandle window, int command);  // sw:: command
 // Position in the parent's client coordinates for child windows.
 bool MoveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
@@ -143,6 +148,8 @@ bool TrackMouseEvent(unsigned flags, WindowHandle window, unsigned hoverTime);
 short GetKeyState(unsigned virtualKey);
 
 // Screen. The work area of the primary display (the screen less task bars and panels).
+// GTK on Wayland: the whole monitor (the compositor does not publish its panels); a
+// maximised window is sized by the compositor instead (SetMaximizedHint).
 Rect GetWorkArea();
 // Enlarges a client rectangle to the window rectangle a window of this style has.
 bool AdjustWindowRect(Rect& rect, std::uint32_t style, bool hasMenu);

@@ -35,10 +35,18 @@ int GetSystemMetrics(int index);
 // to do; the window's own wm::sizing handler keeps the limit.
 void SetMinimumTrackSize(WindowHandle window, Size minimum);
 
+// Tells the window system that the window is maximised (covers the work area) or no longer
+// is; asked before the window's rectangle is set. GTK asks the window manager: on X11 the
+// rectangle is set as usual as well (a display without a window manager keeps it); where
+// the window manager places windows itself (Wayland) it sizes the window, and a size set
+// while the window is maximised is not asked for. Windows: nothing to do, the rectangle
+// is the state.
+void SetMaximizedHint(WindowHandle window, bool maximized);
+
 // Tells the window system that the window covers the whole screen (over panels and task
-// bars) or no longer does. The window's rectangle is set as usual; GTK asks the window
-// manager for full screen as well. Windows: nothing to do, a popup window of the screen's
-// size covers the task bar.
+// bars) or no longer does; asked before the window's rectangle is set. GTK asks the window
+// manager for full screen, with the same rule for the rectangle as SetMaximizedHint.
+// Windows: nothing to do, a popup window of the screen's size covers the task bar.
 void SetFullScreenHint(WindowHandle window, bool fullScreen);
 
 }  // namespace platform

@@ -19,14 +19,17 @@ void SetBoundingShape(GtkWidget* window, const cairo_region_t* shape) {
     XShapeCombineMask(display, xid, ShapeBounding, 0, 0, None, ShapeSet);
     return;
   }
+  // The shape is in the window's units; the X server counts device pixels.
+  const int scale = gdk_window_get_scale_factor(native);
   const int count = cairo_region_num_rectangles(shape);
   std::vector<XRectangle> rectangles(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     cairo_rectangle_int_t rectangle;
     cairo_region_get_rectangle(shape, i, &rectangle);
     rectangles[static_cast<std::size_t>(i)] =
-        XRectangle{static_cast<short>(rectangle.x), static_cast<short>(rectangle.y),
-                   static_cast<unsigned short>(rectangle.width), static_cast<unsigned short>(rectangle.height)};
+        XRectangle{static_cast<short>(rectangle.x * scale), static_cast<short>(rectangle.y * scale),
+                   static_cast<unsigned short>(rectangle.width * scale),
+                   static_cast<unsigned short>(rectangle.height * scale)};
   }
   XShapeCombineRectangles(display, xid, ShapeBounding, 0, 0, rectangles.data(), count, ShapeSet, YXBanded);
 }

@@ -2,8 +2,11 @@
 // and controls, with the popups laid over it composed on top, their colour-keyed pixels
 // made see-through. Where a compositing manager runs, the result keeps its per-pixel alpha;
 // elsewhere the window is shaped to its visible pixels. Pixels with alpha 0 take no input.
+// The window's own surfaces have the window's scale factor (device pixels per unit), so
+// that text and pages are drawn at the screen's resolution; shapes stay in units.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gtk/shape_x11.h"
@@ -14,14 +17,23 @@ namespace platform {
 namespace detail {
 namespace {
 
-cairo_surface_t* EnsureSurface(cairo_surface_t*& surface, int width, int height) {
-  if (surface != nullptr && cairo_image_surface_get_width(surface) == width &&
-      cairo_image_surface_get_height(surface) == height) {
+// A surface of `width` x `height` units at `scale` device pixels per unit.
+cairo_surface_t* EnsureSurface(cairo_surface_t*& surface, int width, int height, int scale) {
+  if (surface != nullptr && cairo_image_surface_get_width(surface) == width * scale &&
+      cairo_image_surface_get_height(surface) == height * scale) {
     return surface;
   }
   if (surface != nullptr) cairo_surface_destroy(surface);
-  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale);
+  cairo_surface_set_device_scale(surface, scale, scale);
   return surface;
+}
+
+int ScaleOf(cairo_surface_t* surface) {
+  double x = 1;
+  double y = 1;
+  cairo_surface_get_device_scale(surface, &x, &y);
+  return x >= 1 ? static_cast<int>(x) : 1;
 }
 
 std::uint32_t* Row(cairo_surface_t* surface, int y) {
@@ -79,25 +91,26 @@ cairo_t* ClearedContext(cairo_surface_t* surface, GdkRectangle area) {
   return cr;
 }
 
-// Pixels of exactly the key colour become transparent.
+// Pixels of exactly the key colour become transparent (`area` in units).
 void KeyOut(cairo_surface_t* surface, GdkRectangle area, Colour key) {
   const std::uint32_t keyPixel =
       0xFF000000u | (std::uint32_t{RedOf(key)} << 16) | (std::uint32_t{GreenOf(key)} << 8) | BlueOf(key);
+  const int scale = ScaleOf(surface);
   cairo_surface_flush(surface);
-  for (int y = area.y; y < area.y + area.height; ++y) {
+  for (int y = area.y * scale; y < (area.y + area.height) * scale; ++y) {
     std::uint32_t* row = Row(surface, y);
-    for (int x = area.x; x < area.x + area.width; ++x) {
+    for (int x = area.x * scale; x < (area.x + area.width) * scale; ++x) {
       if (row[x] == keyPixel) row[x] = 0;
     }
   }
   cairo_surface_mark_dirty(surface);
 }
 
-void ComposeOverlay(WindowImpl& overlay, cairo_t* frame, GdkRectangle clip) {
+void ComposeOverlay(WindowImpl& overlay, cairo_t* frame, GdkRectangle clip, int scale) {
   const int width = overlay.rect.Width();
   const int height = overlay.rect.Height();
   if (width <= 0 || height <= 0) return;
-  cairo_surface_t* surface = EnsureSurface(overlay.keyed, width, height);
+  cairo_surface_t* surface = EnsureSurface(overlay.keyed, width, height, scale);
   GdkRectangle area =
       Within({clip.x - overlay.rect.left, clip.y - overlay.rect.top, clip.width, clip.height}, width, height);
   if (area.width == 0 || area.height == 0) return;
@@ -120,21 +133,24 @@ gboolean ApplyShape(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-// The pixels that take input (alpha above 0) within `clip`, merged into the window's shape.
+// The units that take input (alpha above 0 at their first device pixel) within `clip`,
+// merged into the window's shape.
 void UpdateShape(WindowImpl& top, GdkRectangle clip, bool composited) {
   cairo_surface_t* frame = top.composed;
+  const int scale = ScaleOf(frame);
   cairo_region_t* shape = top.shape != nullptr ? cairo_region_copy(top.shape) : cairo_region_create();
   cairo_region_subtract_rectangle(shape, &clip);
   for (int y = clip.y; y < clip.y + clip.height; ++y) {
-    const std::uint32_t* row = Row(frame, y);
+    const std::uint32_t* row = Row(frame, y * scale);
+    auto opaque = [&](int x) { return (row[x * scale] >> 24) != 0; };
     int x = clip.x;
     while (x < clip.x + clip.width) {
-      if ((row[x] >> 24) == 0) {
+      if (!opaque(x)) {
         ++x;
         continue;
       }
       const int start = x;
-      while (x < clip.x + clip.width && (row[x] >> 24) != 0) ++x;
+      while (x < clip.x + clip.width && opaque(x)) ++x;
       const cairo_rectangle_int_t run{start, y, x - start, 1};
       cairo_region_union_rectangle(shape, &run);
     }
@@ -151,12 +167,14 @@ void UpdateShape(WindowImpl& top, GdkRectangle clip, bool composited) {
 
 // Without a compositing manager the window shows its pixels opaque, in their own colours.
 void PaintOpaque(cairo_t* cr, cairo_surface_t* frame, GdkRectangle clip) {
-  cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, clip.width, clip.height);
+  const int scale = ScaleOf(frame);
+  cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, clip.width * scale, clip.height * scale);
+  cairo_surface_set_device_scale(opaque, scale, scale);
   cairo_surface_flush(opaque);
-  for (int y = 0; y < clip.height; ++y) {
-    const std::uint32_t* from = Row(frame, clip.y + y) + clip.x;
+  for (int y = 0; y < clip.height * scale; ++y) {
+    const std::uint32_t* from = Row(frame, clip.y * scale + y) + clip.x * scale;
     std::uint32_t* to = Row(opaque, y);
-    for (int x = 0; x < clip.width; ++x) {
+    for (int x = 0; x < clip.width * scale; ++x) {
       const std::uint32_t pixel = from[x];
       const std::uint32_t alpha = pixel >> 24;
       if (alpha == 0 || alpha == 255) {
@@ -185,12 +203,13 @@ gboolean DrawTopLevel(GtkWidget* widget, cairo_t* cr, WindowImpl* impl) {
   if (width <= 0 || height <= 0 || !gdk_cairo_get_clip_rectangle(cr, &clip)) return TRUE;
   clip = Within(clip, width, height);
   if (clip.width == 0 || clip.height == 0) return TRUE;
-  if (impl->composed != nullptr && (cairo_image_surface_get_width(impl->composed) != width ||
-                                    cairo_image_surface_get_height(impl->composed) != height)) {
-    // A new size: everything is drawn again.
+  const int scale = std::max(1, gtk_widget_get_scale_factor(widget));
+  if (impl->composed != nullptr && (cairo_image_surface_get_width(impl->composed) != width * scale ||
+                                    cairo_image_surface_get_height(impl->composed) != height * scale)) {
+    // A new size or scale: everything is drawn again.
     clip = {0, 0, width, height};
   }
-  cairo_surface_t* composed = EnsureSurface(impl->composed, width, height);
+  cairo_surface_t* composed = EnsureSurface(impl->composed, width, height, scale);
 
   cairo_t* frame = ClearedContext(composed, clip);
   if (impl->layer != nullptr) {
@@ -201,7 +220,7 @@ gboolean DrawTopLevel(GtkWidget* widget, cairo_t* cr, WindowImpl* impl) {
     if (impl->colourKeyed) KeyOut(composed, clip, impl->colourKey);
   }
   for (WindowImpl* overlay : std::vector<WindowImpl*>(impl->overlays)) {
-    if (overlay->visible && overlay->widget != nullptr) ComposeOverlay(*overlay, frame, clip);
+    if (overlay->visible && overlay->widget != nullptr) ComposeOverlay(*overlay, frame, clip, scale);
   }
   cairo_destroy(frame);
   cairo_surface_flush(composed);
@@ -246,9 +265,14 @@ WindowImpl* HitTest(WindowImpl& top, Point client) {
     const Point inner{client.x - overlay.rect.left, client.y - overlay.rect.top};
     if (WindowImpl* control = controlAt(overlay, inner)) return control;
     // The overlay takes the pointer where it showed a pixel.
-    if (overlay.keyed != nullptr && inner.x < cairo_image_surface_get_width(overlay.keyed) &&
-        inner.y < cairo_image_surface_get_height(overlay.keyed) && (Row(overlay.keyed, inner.y)[inner.x] >> 24) != 0) {
-      return &overlay;
+    if (overlay.keyed != nullptr) {
+      const int scale = ScaleOf(overlay.keyed);
+      const Point device{inner.x * scale, inner.y * scale};
+      if (device.x < cairo_image_surface_get_width(overlay.keyed) &&
+          device.y < cairo_image_surface_get_height(overlay.keyed) &&
+          (Row(overlay.keyed, device.y)[device.x] >> 24) != 0) {
+        return &overlay;
+      }
     }
   }
   if (WindowImpl* control = controlAt(top, client)) return control;

@@ -49,6 +49,28 @@ gboolean Watch(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// Below the pointer, moved onto the monitor of the tool's window where it would leave it
+// (above the pointer at the bottom edge).
+Point TipPosition(const TipState& state, GtkWidget* owner, Point cursor) {
+  constexpr int kBelowPointer = 20;
+  Point place{cursor.x, cursor.y + kBelowPointer};
+  GdkWindow* ownerWindow = owner != nullptr ? gtk_widget_get_window(owner) : nullptr;
+  if (ownerWindow == nullptr) return place;
+  GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(ownerWindow), ownerWindow);
+  if (monitor == nullptr) return place;
+  GdkRectangle area{};
+  gdk_monitor_get_geometry(monitor, &area);
+  int width = 0;
+  int height = 0;
+  gtk_widget_get_preferred_width(state.popup, nullptr, &width);
+  gtk_widget_get_preferred_height(state.popup, nullptr, &height);
+  if (place.x + width > area.x + area.width) place.x = area.x + area.width - width;
+  if (place.x < area.x) place.x = area.x;
+  if (place.y + height > area.y + area.height) place.y = cursor.y - height - 4;
+  if (place.y < area.y) place.y = area.y;
+  return place;
+}
+
 gboolean Show(gpointer data) {
   auto* state = static_cast<TipState*>(data);
   state->showTimer = 0;
@@ -67,7 +89,12 @@ gboolean Show(gpointer data) {
   gtk_label_set_text(GTK_LABEL(state->label), state->text.c_str());
   // The window's title is the tip, so that the window system (and tests) can name it.
   gtk_window_set_title(GTK_WINDOW(state->popup), state->text.c_str());
-  gtk_window_move(GTK_WINDOW(state->popup), cursor.x, cursor.y + 20);
+  // Placed against the tool's window, which Wayland requires of a popup (it knows no
+  // screen positions), and kept on the tool's monitor.
+  GtkWidget* owner = gtk_widget_get_toplevel(reinterpret_cast<GtkWidget*>(state->tool->Handle()));
+  if (GTK_IS_WINDOW(owner)) gtk_window_set_transient_for(GTK_WINDOW(state->popup), GTK_WINDOW(owner));
+  const Point place = TipPosition(*state, owner, cursor);
+  gtk_window_move(GTK_WINDOW(state->popup), place.x, place.y);
   gtk_widget_show_all(state->popup);
   state->shownAt = g_get_monotonic_time();
   state->watchTimer = g_timeout_add(kWatchInterval, Watch, state);

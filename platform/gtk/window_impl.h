@@ -76,6 +76,14 @@ struct WindowImpl {
   WindowImpl* lastFocus = nullptr;
   // Top-level windows the user may resize: the smallest size (0 x 0: not resizable).
   Size minimumTrack;
+  // Top-level windows: maximised or full screen as asked of the window manager, which
+  // then sizes the window itself; a hide waiting for the end of the main loop's turn.
+  bool wantMaximized = false;
+  bool wantFullScreen = false;
+  guint hideIdle = 0;
+  // Top-level windows on a display that places them itself: the window manager's move
+  // started for the press under way.
+  bool moveDragStarted = false;
 
   // Static picture controls: the bitmap shown (not owned).
   BitmapHandle picture = nullptr;
@@ -88,6 +96,11 @@ struct WindowImpl {
   static int& Result(Dialog& dialog) { return dialog.result_; }
 };
 
+// The handle of a window (null for none).
+WindowHandle HandleOf(const WindowImpl* impl);
+// The live top-level windows in stacking order, the top-most last.
+const std::vector<WindowImpl*>& TopLevels();
+inline std::intptr_t PointLParam(Point point) { return MakeLParam(point.x, point.y); }
 // Delivers a message to the window's object; 0 when the window has none.
 std::intptr_t Deliver(WindowImpl& impl, unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 // The screen position of a window's client-area origin.
@@ -115,6 +128,19 @@ gboolean DrawTopLevel(GtkWidget* widget, cairo_t* cr, WindowImpl* impl);
 // The overlay or control of `topLevel` that takes the pointer at a point of its client area.
 WindowImpl* HitTest(WindowImpl& topLevel, Point client);
 bool TakesInputAt(const WindowImpl& topLevel, Point client);
+
+// The default processing of the message being handled (default_processing_gtk.cpp).
+std::intptr_t DefaultProcessing(WindowImpl& impl, const Message& message);
+
+// Pointer input (pointer_gtk.cpp): wiring a top-level window's or a native child's pointer
+// events, and forgetting a window that goes.
+void ConnectPointerEvents(WindowImpl& top);
+void ConnectNativePointerEvents(WindowImpl& native);
+void ForgetPointer(const WindowImpl& impl);
+// Keys and focus (keyboard_focus_gtk.cpp), likewise.
+void ConnectKeyAndFocusEvents(WindowImpl& top);
+void ConnectNativeFocusEvents(WindowImpl& native);
+void ForgetFocus(const WindowImpl& impl);
 
 // Push-button processing (button_gtk.cpp).
 std::intptr_t ButtonDefault(WindowImpl& impl, const Message& message);

@@ -1,7 +1,7 @@
-// Placement, minimised state, minimum size, full screen and screen metrics of top-level
-// windows on GTK.
+// Placement, minimised state, minimum size and full screen of top-level windows on GTK.
 #include <gtk/gtk.h>
 
+#include "platform/gtk/display_x11.h"
 #include "platform/gtk/window_impl.h"
 #include "platform/window_state.h"
 
@@ -15,16 +15,6 @@ namespace {
 WindowImpl* TopLevel(WindowHandle window) {
   WindowImpl* impl = WindowImpl::Of(window);
   return impl != nullptr && impl->widget != nullptr && impl->kind == Kind::topLevel ? impl : nullptr;
-}
-
-GdkRectangle PrimaryMonitor() {
-  GdkRectangle area{0, 0, 0, 0};
-  GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr) return area;
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
-  if (monitor != nullptr) gdk_monitor_get_geometry(monitor, &area);
-  return area;
 }
 
 }  // namespace
@@ -67,20 +57,6 @@ bool SetWindowPlacement(WindowHandle window, const WindowPlacement& placement) {
   return true;
 }
 
-int GetSystemMetrics(int index) {
-  switch (index) {
-    case sm::cxScreen:
-      return PrimaryMonitor().width;
-    case sm::cyScreen:
-      return PrimaryMonitor().height;
-    case sm::cxIcon:
-    case sm::cyIcon:
-      return 32;
-    default:
-      return 0;
-  }
-}
-
 void SetMinimumTrackSize(WindowHandle window, Size minimum) {
   WindowImpl* impl = TopLevel(window);
   if (impl == nullptr) return;
@@ -93,9 +69,22 @@ void SetMinimumTrackSize(WindowHandle window, Size minimum) {
   gtk_window_set_geometry_hints(GTK_WINDOW(impl->widget), nullptr, &geometry, GDK_HINT_MIN_SIZE);
 }
 
+void SetMaximizedHint(WindowHandle window, bool maximized) {
+  WindowImpl* impl = TopLevel(window);
+  if (impl == nullptr) return;
+  impl->wantMaximized = maximized;
+  if (!detail::WindowManagerMaximizes(gtk_widget_get_display(impl->widget))) return;
+  if (maximized) {
+    gtk_window_maximize(GTK_WINDOW(impl->widget));
+  } else {
+    gtk_window_unmaximize(GTK_WINDOW(impl->widget));
+  }
+}
+
 void SetFullScreenHint(WindowHandle window, bool fullScreen) {
   WindowImpl* impl = TopLevel(window);
   if (impl == nullptr) return;
+  impl->wantFullScreen = fullScreen;
   if (fullScreen) {
     gtk_window_fullscreen(GTK_WINDOW(impl->widget));
   } else {

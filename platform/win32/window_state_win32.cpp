@@ -74,6 +74,8 @@ bool IsIconic(WindowHandle window) { return ::IsIconic(Native(window)) != 0; }
 int GetSystemMetrics(int index) { return ::GetSystemMetrics(index); }
 
 void SetMinimumTrackSize(WindowHandle, Size) {}
+void SetMaximizedHint(WindowHandle, bool) {}
+
 void SetFullScreenHint(WindowHandle, bool) {}
 
 }  // namespace platform

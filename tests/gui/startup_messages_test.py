@@ -24,6 +24,16 @@ def start(product, cwd, env=None, stderr=subprocess.DEVNULL):
                             stdout=subprocess.DEVNULL, stderr=stderr)
 
 
+def engine_library():
+    """The file the loader finds for the page engine's library, or None."""
+    listing = subprocess.run(["/sbin/ldconfig", "-p"], stdout=subprocess.PIPE, text=True).stdout
+    for line in listing.splitlines():
+        name, _, path = line.strip().partition(" => ")
+        if name.startswith("libwebkit2gtk-4.1.so.0 ") and os.path.exists(path):
+            return os.path.realpath(path)
+    return None
+
+
 class StartupMessages(unittest.TestCase):
     def test_each_failure_shows_its_box_and_ends_on_ok(self):
         from atspi_dialog import find_message_box, start_registry
@@ -72,6 +82,34 @@ class StartupMessages(unittest.TestCase):
                 self.assertFalse(os.path.exists(os.path.join(current, name)), name)
                 self.assertFalse(os.path.exists(os.path.join(program_dir, name)), name)
                 self.assertTrue(os.path.exists(os.path.join(elsewhere, name)), name)
+
+    def test_a_missing_or_broken_page_engine_is_named_before_any_window(self):
+        # The engine's library hidden (an empty file laid over it in a mount namespace of
+        # the program's own): a box naming the package to install is the only window, and
+        # the program ends with a failure status once it is answered.
+        from atspi_dialog import _application, find_message_box, start_registry
+        library = engine_library()
+        self.assertIsNotNone(library, "the page engine's library is not installed here")
+        start_registry()
+        with tempfile.TemporaryDirectory() as work:
+            empty = os.path.join(work, "empty")
+            open(empty, "w").close()
+            script = 'mount --bind "$1" "$2" && exec "$3"'
+            process = subprocess.Popen(["unshare", "-m", "sh", "-c", script, "sh", empty, library, LAUNCHER],
+                                       cwd=work, env=display.gui_environment(), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            try:
+                box = find_message_box(process.pid, "launcher", timeout=30)
+                self.assertIsNotNone(box, "no box for the missing page engine")
+                self.assertIn("libwebkit2gtk-4.1-0", box.text())
+                self.assertEqual(box.buttons(), ["确定"])
+                self.assertEqual(_application(process.pid).childCount, 1, "a window besides the box")
+                self.assertTrue(box.press("确定"))
+                self.assertNotEqual(process.wait(timeout=30), 0)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
 
     def test_missing_display_is_reported(self):
         env = dict(os.environ)
