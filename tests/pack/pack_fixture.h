@@ -57,6 +57,12 @@ Bytes MinimalPe(bool x64);
 // File offset of the certificate-table entry (data directory 4) in MinimalPe's headers.
 std::size_t PeCertificateEntry(bool x64);
 
+// A minimal dynamically linked ELF program (64-bit or 32-bit, of ELF machine `machine`)
+// whose dynamic section names `needed` as the libraries it loads; `texts` are further
+// strings in its string table that the dynamic section does not name.
+Bytes ElfProgram(const std::vector<std::string>& needed, bool is64 = true, std::uint16_t machine = 62,
+                 const std::vector<std::string>& texts = {});
+
 // Offsets of every occurrence of `pattern` in `bytes` from `from` on.
 std::size_t CountOccurrences(const Bytes& bytes, const std::string& pattern, std::size_t from);
 

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "tools/pack/deb_command.h"
 #include "tools/pack/pack_command.h"
 #include "tools/pack/pack_options.h"
 #include "tools/pack/print_command.h"
@@ -18,6 +19,7 @@ int RunLauncherPack(const std::vector<std::string>& args, std::ostream& out, std
   switch (options.command) {
     case PackOptions::Command::help: out << UsageText(); return kDone;
     case PackOptions::Command::print: return PrintConfiguration(options.printSource, out, err);
+    case PackOptions::Command::deb: return PackDebian(options, err);
     case PackOptions::Command::pack: break;
   }
   return PackProduct(options, err);

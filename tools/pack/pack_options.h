@@ -6,13 +6,15 @@
 namespace pack {
 
 struct PackOptions {
-  enum class Command { pack, print, help };
+  enum class Command { pack, print, help, deb };
   Command command = Command::pack;
   bool replace = false;     // --replace: cut off a package the executable already carries
   std::string output;       // -o: where the packed executable goes; empty: the executable itself
   std::string executable;   // EXECUTABLE
   std::string configDir;    // CONFIG_DIR
   std::string printSource;  // --print FILE: a packed executable or a config directory
+  std::string package;      // deb --package: the Debian package's name
+  std::string maintainer;   // deb --maintainer: "Name <address>"
 };
 
 // Parses the arguments (without the program name). False, with the reason in `error`, for a
