@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/linux/desktop_entry.h"
@@ -152,11 +153,14 @@ void CreateShortcut(const std::string& target, const std::string& linkPath, cons
   const std::string directory = slash == std::string::npos ? "." : linkPath.substr(0, slash);
   std::string name = slash == std::string::npos ? linkPath : linkPath.substr(slash + 1);
   if (EndsWith(name, kShortcutExtension)) name.resize(name.size() - sizeof kShortcutExtension + 1);
+  // Desktops refuse an entry whose name or program is not UTF-8: none is written then.
+  const std::optional<std::string> text = desktop_entry::Compose(name, target, iconPath);
+  if (!text) return;
   // Written beside the final name and renamed over it: a failure leaves no half file.
   std::string temporary = directory + "/." + name + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return;
-  const bool written = WriteAll(fd, desktop_entry::Compose(name, target, iconPath)) && fchmod(fd, 0755) == 0;
+  const bool written = WriteAll(fd, *text) && fchmod(fd, 0755) == 0;
   const bool closed = close(fd) == 0;
   if (!written || !closed || rename(temporary.c_str(), linkPath.c_str()) != 0) unlink(temporary.c_str());
 }
