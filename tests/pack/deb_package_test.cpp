@@ -170,12 +170,22 @@ TEST_F(DebPackage, ControlFieldsFromTheProductAndTheProgram) {
   EXPECT_EQ(Field("Recommends"), "libayatana-appindicator3-1");
   EXPECT_EQ(Field("Description").find(kChineseUtf8 + " Game launcher\n"), 0u) << Field("Description");
 
+  // The members in dpkg's order, with nothing after the last (binutils' ar reads it whole).
+  const CommandResult members = RunCommand("ar t " + Quote(deb_.string()));
+  EXPECT_EQ(members.status, 0) << members.output;
+  EXPECT_EQ(members.output, "debian-binary\ncontrol.tar.gz\ndata.tar.gz\n");
+  for (const char* member : {"control.tar.gz", "data.tar.gz"}) {
+    const CommandResult whole = RunCommand("ar p " + Quote(deb_.string()) + " " + member + " | gzip -t");
+    EXPECT_EQ(whole.status, 0) << member << ": " << whole.output;
+  }
+
   // dpkg checks the whole archive when it lists it.
   const CommandResult listing = RunCommand("dpkg-deb -c " + Quote(deb_.string()));
   ASSERT_EQ(listing.status, 0) << listing.output;
   for (const char* path : {"./usr/bin/mygame", "./usr/lib/mygame/mygame", "./usr/share/applications/mygame.desktop",
                            "./usr/share/icons/hicolor/256x256/apps/mygame.png",
-                           "./usr/share/doc/mygame/copyright", "./usr/share/doc/mygame/changelog.Debian.gz"}) {
+                           "./usr/share/doc/mygame/copyright", "./usr/share/doc/mygame/changelog.gz",
+                           "./usr/share/man/man6/mygame.6.gz"}) {
     EXPECT_NE(listing.output.find(std::string(" ") + path + "\n"), std::string::npos) << path << "\n" << listing.output;
   }
   EXPECT_NE(listing.output.find("-rwxr-xr-x root/root"), std::string::npos) << listing.output;
@@ -200,7 +210,7 @@ TEST_F(DebPackage, HoldsThePackedProgramAMenuEntryAndTheIcon) {
   const Bytes text = ReadFile(entry);
   EXPECT_EQ(std::string(text.begin(), text.end()),
             "[Desktop Entry]\nType=Application\nName=" + kChineseUtf8 +
-                " Game\nExec=mygame\nIcon=mygame\nTerminal=false\nCategories=Game;\n");
+                " Game\nExec=mygame\nIcon=mygame\nTerminal=false\nCategories=Game;\nKeywords=game;launcher;\n");
 }
 
 TEST_F(DebPackage, TheBuiltInIconWithoutTheProductsOwn) {

@@ -27,6 +27,8 @@ bool Failed(archive* writer, std::string& error) {
 
 bool Open(archive* writer, std::vector<std::uint8_t>& out, std::string& error) {
   out.clear();
+  // No padding after the last byte: a member of an ar archive ends where its data ends.
+  archive_write_set_bytes_in_last_block(writer, 1);
   if (archive_write_open(writer, &out, nullptr, AppendTo, nullptr) != ARCHIVE_OK) return Failed(writer, error);
   return true;
 }

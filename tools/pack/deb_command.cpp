@@ -142,17 +142,21 @@ int PackDebian(const PackOptions& options, std::ostream& err) {
 
   const std::time_t when = PackageTime();
   const std::string& name = product.package;
-  Bytes changelog;
-  if (!Gzip(BytesOf(ChangelogText(product, when)), changelog, error)) return Refuse(err, error);
+  Bytes changelog, manual;
+  if (!Gzip(BytesOf(ChangelogText(product, when)), changelog, error) ||
+      !Gzip(BytesOf(ManualPage(product)), manual, error)) {
+    return Refuse(err, error);
+  }
   const unsigned iconDirectory = HicolorSize(std::min(iconSize->width, iconSize->height));
   const std::string iconSizeText = std::to_string(iconDirectory) + "x" + std::to_string(iconDirectory);
   std::vector<ArchiveFile> data;
   data.push_back({"usr/bin/" + name, 0755, BytesOf(CommandScript(product))});
   data.push_back({"usr/lib/" + name + "/" + name, 0755, std::move(programBytes)});
   data.push_back({"usr/share/applications/" + name + ".desktop", 0644, BytesOf(MenuEntry(product))});
-  data.push_back({"usr/share/doc/" + name + "/changelog.Debian.gz", 0644, std::move(changelog)});
-  data.push_back({"usr/share/doc/" + name + "/copyright", 0644, BytesOf(CopyrightText(product))});
+  data.push_back({"usr/share/doc/" + name + "/changelog.gz", 0644, std::move(changelog)});
+  data.push_back({"usr/share/doc/" + name + "/copyright", 0644, BytesOf(CopyrightText(product, when))});
   data.push_back({"usr/share/icons/hicolor/" + iconSizeText + "/apps/" + name + ".png", 0644, std::move(icon)});
+  data.push_back({"usr/share/man/man6/" + name + ".6.gz", 0644, std::move(manual)});
   std::uint64_t bytes = 0;
   for (const ArchiveFile& file : data) bytes += (file.bytes.size() + 1023) / 1024 * 1024;
   product.installedKiB = bytes / 1024;

@@ -47,7 +47,7 @@ std::string ControlText(const DebProduct& product) {
   return "Package: " + product.package + "\nVersion: " + product.version +
          "\nArchitecture: " + product.architecture + "\nMaintainer: " + product.maintainer +
          "\nInstalled-Size: " + std::to_string(product.installedKiB) + "\nDepends: " + product.depends +
-         "\nRecommends: " + product.recommends + "\nSection: games\nPriority: optional\nDescription: " + title +
+         "\nRecommends: " + product.recommends + "\nSection: misc\nPriority: optional\nDescription: " + title +
          " launcher\n The launcher and game window of " + title +
          ". It keeps itself up to date:\n each player runs an own copy under ~/.local/share, which the launcher\n"
          " replaces when the publisher releases a new version.\n";
@@ -71,8 +71,10 @@ std::string CommandScript(const DebProduct& product) {
          "copy=\"$dir/" + name + "\"\n"
          "made=\"$dir/.package-version\"\n"
          "\n"
-         "# Whether version $1 is newer than $2: major, then minor, compared as whole numbers.\n"
+         "# Whether version $1 is newer than $2: major, then minor, compared as whole numbers;\n"
+         "# a different version that is not two numbers counts as newer.\n"
          "newer() {\n"
+         "  [ \"$1\" != \"$2\" ] || return 1\n"
          "  a=${1%%.*}; b=${2%%.*}\n"
          "  case \"$1\" in *.*) am=${1#*.}; am=${am%%.*} ;; *) am=0 ;; esac\n"
          "  case \"$2\" in *.*) bm=${2#*.}; bm=${bm%%.*} ;; *) bm=0 ;; esac\n"
@@ -98,7 +100,7 @@ std::string MenuEntry(const DebProduct& product) {
   namespace entry = platform::desktop_entry;
   const std::string title = product.title.empty() ? product.package : product.title;
   return "[Desktop Entry]\nType=Application\nName=" + entry::EscapeValue(title) + "\nExec=" + product.package +
-         "\nIcon=" + product.package + "\nTerminal=false\nCategories=Game;\n";
+         "\nIcon=" + product.package + "\nTerminal=false\nCategories=Game;\nKeywords=game;launcher;\n";
 }
 
 std::string ChangelogText(const DebProduct& product, std::time_t when) {
@@ -110,10 +112,28 @@ std::string ChangelogText(const DebProduct& product, std::time_t when) {
          product.version + ".\n\n -- " + product.maintainer + "  " + date + "\n";
 }
 
-std::string CopyrightText(const DebProduct& product) {
+std::string CopyrightText(const DebProduct& product, std::time_t when) {
   const std::string title = OneLine(product.title.empty() ? product.package : product.title);
-  return title + " is published by " + product.maintainer +
-         ".\nThe launcher program in this package is distributed under the publisher's terms.\n";
+  std::tm utc{};
+  gmtime_r(&when, &utc);
+  return title + " is published by " + product.maintainer + ".\n\nCopyright: " + std::to_string(utc.tm_year + 1900) +
+         " " + product.maintainer + "\n\nThe program in this package is distributed under the publisher's terms.\n";
+}
+
+std::string ManualPage(const DebProduct& product) {
+  // roff: "-" is a hyphen; a minus (as in option names and the NAME line) is "\-".
+  std::string name;
+  for (const char c : product.package) name += c == '-' ? std::string("\\-") : std::string(1, c);
+  const std::string title = OneLine(product.title.empty() ? product.package : product.title);
+  return ".TH " + name + " 6 \"\" \"" + product.version + "\" \"Games\"\n"
+         ".SH NAME\n" + name + " \\- " + title + " launcher\n"
+         ".SH SYNOPSIS\n.B " + name + "\n"
+         ".SH DESCRIPTION\n"
+         ".B " + name + "\nstarts " + title + " from the player's own copy of the program in\n"
+         ".IR $XDG_DATA_HOME/" + name + " \" (~/.local/share/" + name + ")\",\n"
+         "made from the installed program at the first start and whenever a newer package is\n"
+         "installed. The program updates that copy itself when the publisher releases a new\n"
+         "version.\n";
 }
 
 }  // namespace pack

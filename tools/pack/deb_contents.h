@@ -38,10 +38,13 @@ std::string CommandScript(const DebProduct& product);
 // /usr/share/applications/<package>.desktop: the menu entry starting the command.
 std::string MenuEntry(const DebProduct& product);
 
-// /usr/share/doc/<package>/changelog.Debian (before gzip), dated `when`.
+// /usr/share/man/man6/<package>.6 (before gzip): what the command does.
+std::string ManualPage(const DebProduct& product);
+
+// /usr/share/doc/<package>/changelog (before gzip), dated `when`.
 std::string ChangelogText(const DebProduct& product, std::time_t when);
 
-// /usr/share/doc/<package>/copyright.
-std::string CopyrightText(const DebProduct& product);
+// /usr/share/doc/<package>/copyright, in the year of `when`.
+std::string CopyrightText(const DebProduct& product, std::time_t when);
 
 }  // namespace pack
