@@ -235,8 +235,10 @@ class LauncherCrash(unittest.TestCase):
             for region, (start, end_, perms, inode, mapped) in zip(regions, lines):
                 self.assertEqual((region["base"], region["size"], region["state"]), (start, end_ - start, 0x1000))
                 self.assertEqual(region["protect"], PROTECTION[perms[:3]], perms)
-                if mapped == product:
+                if mapped == product and program["base"] <= start < program["base"] + program["size"]:
                     self.assertEqual((region["type"], region["allocation_base"]), (0x1000000, program["base"]))
+                elif mapped == product:  # the program maps its own file to read its package
+                    self.assertEqual((region["type"], region["allocation_base"]), (0x40000, start))
                 elif inode == 0:
                     self.assertEqual(region["type"], 0x20000, mapped)
 
