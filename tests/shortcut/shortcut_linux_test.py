@@ -198,6 +198,22 @@ class DesktopShortcut(unittest.TestCase):
                 with open(ran) as said:
                     self.assertEqual(said.read(), product)
 
+    def test_the_icon_a_package_installed_for_the_program(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
+            desktop = Desktop(root)
+            product = desktop.product(name="mygame")
+            desktop.start(product)
+            self.assertIsNone(desktop.info("mygame.desktop").get_icon(), "an icon that is not there")
+            os.remove(os.path.join(desktop.directory, "mygame.desktop"))
+            icons = os.path.join(desktop.home, ".local", "share", "icons", "hicolor", "256x256", "apps")
+            os.makedirs(icons)
+            with open(os.path.join(icons, "mygame.png"), "wb") as icon:
+                icon.write(b"\x89PNG")
+            desktop.start(product)
+            icon = desktop.info("mygame.desktop").get_icon()
+            self.assertIsInstance(icon, Gio.ThemedIcon)
+            self.assertIn("mygame", icon.get_names())
+
     def test_none_for_a_program_path_that_is_not_utf8(self):
         for program_dir, name in ((b"jeu\xe9", "mygame.bin"), (b"games", b"\xd3\xce\xcf\xb7")):
             with self.subTest(program_dir=program_dir, name=name), \
