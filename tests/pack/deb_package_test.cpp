@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -245,6 +246,12 @@ TEST_F(DebPackage, RefusedWithoutWritingAnything) {
       {"a product that does not pack", [](DebPackage& t) { fs::remove(t.configDir_ / "style.png"); }, "mygame",
        "A <a@example.com>", "style.png"},
   };
+  // The packing's temporary files go to a directory of this test's own.
+  const fs::path temporary = temp_.path() / "tmp";
+  fs::create_directory(temporary);
+  const char* previous = std::getenv("TMPDIR");
+  const std::string restore = previous != nullptr ? previous : "";
+  setenv("TMPDIR", temporary.c_str(), 1);
   for (const Case& c : cases) {
     SetUp();
     if (c.change) c.change(*this);
@@ -254,9 +261,9 @@ TEST_F(DebPackage, RefusedWithoutWritingAnything) {
     EXPECT_FALSE(fs::exists(deb_)) << c.what;
   }
   // Nothing was left in the temporary directory either.
-  for (const auto& file : fs::directory_iterator(fs::temp_directory_path())) {
-    EXPECT_EQ(file.path().filename().string().find("launcher-pack-deb-"), std::string::npos) << file.path();
-  }
+  EXPECT_TRUE(fs::is_empty(temporary));
+  if (previous != nullptr) setenv("TMPDIR", restore.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 TEST(DebOptions, UsageErrors) {
