@@ -30,8 +30,16 @@ else()
   pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
   # The public-suffix list, for telling which site a page is on.
   pkg_check_modules(LIBPSL REQUIRED IMPORTED_TARGET libpsl)
+  # minizip and libsodium are linked in: a player's desktop has GTK, WebKitGTK and libcurl,
+  # but not these. Debian's static archives are position-independent.
+  find_library(MINIZIP_STATIC NAMES libminizip.a REQUIRED)
   add_library(minizip INTERFACE)
-  target_link_libraries(minizip INTERFACE PkgConfig::MINIZIP PkgConfig::ZLIB)
+  target_include_directories(minizip SYSTEM INTERFACE ${MINIZIP_INCLUDE_DIRS})
+  target_link_libraries(minizip INTERFACE ${MINIZIP_STATIC} PkgConfig::ZLIB)
+  pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+  find_library(SODIUM_STATIC NAMES libsodium.a REQUIRED)
+  # Later pkg_check_modules calls find this target and leave it as it is.
+  set_property(TARGET PkgConfig::SODIUM PROPERTY INTERFACE_LINK_LIBRARIES ${SODIUM_STATIC})
 endif()
 
 # SimpleIni is one header (libsimpleini-dev). The Windows builds read a copy of it, so

@@ -1,6 +1,8 @@
 #include "platform/linux/desktop_entry.h"
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace platform::desktop_entry {
 namespace {
@@ -33,29 +35,39 @@ std::string UnescapeValue(std::string_view value) {
   return out;
 }
 
-// The first argument of an Exec command line, unquoted.
-bool FirstArgument(const std::string& command, std::string& argument) {
-  std::size_t i = 0;
-  while (i < command.size() && (command[i] == ' ' || command[i] == '\t')) ++i;
-  if (i == command.size()) return false;
+// The script that runs its first argument (named $0) as the program.
+constexpr const char* kExecScript = "exec \"$0\"";
+
+// "%%" stands for one "%" in Exec arguments.
+std::string UndoPercent(const std::string& text) {
   std::string out;
-  if (command[i] == '"') {
-    for (++i; i < command.size(); ++i) {
-      if (command[i] == '"') break;
-      if (command[i] == '\\' && i + 1 < command.size()) ++i;
-      out += command[i];
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    out += text[k];
+    if (text[k] == '%' && k + 1 < text.size() && text[k + 1] == '%') ++k;
+  }
+  return out;
+}
+
+// The arguments of an Exec command line, unquoted. False for an unclosed quote.
+bool SplitArguments(const std::string& command, std::vector<std::string>& arguments) {
+  std::size_t i = 0;
+  for (;;) {
+    while (i < command.size() && (command[i] == ' ' || command[i] == '\t')) ++i;
+    if (i == command.size()) return true;
+    std::string out;
+    if (command[i] == '"') {
+      for (++i; i < command.size(); ++i) {
+        if (command[i] == '"') break;
+        if (command[i] == '\\' && i + 1 < command.size()) ++i;
+        out += command[i];
+      }
+      if (i == command.size()) return false;  // no closing quote
+      ++i;
+    } else {
+      for (; i < command.size() && command[i] != ' ' && command[i] != '\t'; ++i) out += command[i];
     }
-    if (i == command.size()) return false;  // no closing quote
-  } else {
-    for (; i < command.size() && command[i] != ' ' && command[i] != '\t'; ++i) out += command[i];
+    arguments.push_back(UndoPercent(out));
   }
-  // "%%" stands for one "%".
-  argument.clear();
-  for (std::size_t k = 0; k < out.size(); ++k) {
-    argument += out[k];
-    if (out[k] == '%' && k + 1 < out.size() && out[k + 1] == '%') ++k;
-  }
-  return !argument.empty();
 }
 
 }  // namespace
@@ -85,9 +97,43 @@ std::string QuoteArgument(const std::string& argument) {
   return out;
 }
 
-std::string Compose(const std::string& name, const std::string& program, const std::string* icon) {
+bool IsUtf8(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char lead = bytes[i];
+    std::size_t extra = 0;
+    std::uint32_t code = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    if (lead >= 0xc2 && lead <= 0xdf) { extra = 1; code = lead & 0x1fu; }
+    else if (lead >= 0xe0 && lead <= 0xef) { extra = 2; code = lead & 0x0fu; }
+    else if (lead >= 0xf0 && lead <= 0xf4) { extra = 3; code = lead & 0x07u; }
+    else return false;
+    if (text.size() - i <= extra) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      if ((bytes[i + k] & 0xc0) != 0x80) return false;
+      code = (code << 6) | (bytes[i + k] & 0x3fu);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((extra == 2 && code < 0x800) || (extra == 3 && (code < 0x10000 || code > 0x10ffff)) ||
+        (code >= 0xd800 && code <= 0xdfff)) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::optional<std::string> Compose(const std::string& name, const std::string& program, const std::string* icon) {
+  if (!IsUtf8(name) || !IsUtf8(program) || (icon != nullptr && !IsUtf8(*icon))) return std::nullopt;
+  const std::string command = program.find('%') == std::string::npos
+                                  ? QuoteArgument(program)
+                                  : "sh -c " + QuoteArgument(kExecScript) + " " + QuoteArgument(program);
   std::string text = "[Desktop Entry]\nType=Application\nName=" + EscapeValue(name) +
-                     "\nExec=" + EscapeValue(QuoteArgument(program)) + "\n";
+                     "\nExec=" + EscapeValue(command) + "\n";
   if (icon != nullptr) text += "Icon=" + EscapeValue(*icon) + "\n";
   return text;
 }
@@ -107,7 +153,12 @@ bool ProgramOf(const std::string& text, std::string& program) {
     }
     const std::size_t equals = line.find('=');
     if (!inEntryGroup || equals == std::string_view::npos || Trim(line.substr(0, equals)) != "Exec") continue;
-    return FirstArgument(UnescapeValue(Trim(line.substr(equals + 1))), program);
+    std::vector<std::string> arguments;
+    if (!SplitArguments(UnescapeValue(Trim(line.substr(equals + 1))), arguments) || arguments.empty()) return false;
+    const bool throughShell = arguments.size() == 4 && (arguments[0] == "sh" || arguments[0] == "/bin/sh") &&
+                              arguments[1] == "-c" && arguments[2] == kExecScript;
+    program = throughShell ? arguments[3] : arguments[0];
+    return !program.empty();
   }
   return false;
 }

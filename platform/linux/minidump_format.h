@@ -16,6 +16,7 @@ constexpr std::uint32_t memoryList = 5;
 constexpr std::uint32_t exception = 6;
 constexpr std::uint32_t systemInfo = 7;
 constexpr std::uint32_t miscInfo = 15;
+constexpr std::uint32_t memoryInfoList = 16;
 constexpr std::uint32_t linuxProcStatus = 0x47670004;
 constexpr std::uint32_t linuxCmdLine = 0x47670006;
 constexpr std::uint32_t linuxMaps = 0x47670009;
@@ -32,6 +33,21 @@ constexpr std::uint16_t unknown = 0xffff;
 }  // namespace arch
 constexpr std::uint32_t kPlatformLinux = 0x8201;
 constexpr std::uint32_t kMiscProcessId = 1;
+constexpr std::uint32_t kMiscProcessTimes = 2;
+
+// Memory-info values: what a region is and how it may be accessed.
+namespace memory {
+constexpr std::uint32_t commit = 0x1000;
+constexpr std::uint32_t image = 0x1000000;
+constexpr std::uint32_t mapped = 0x40000;
+constexpr std::uint32_t privateMemory = 0x20000;
+constexpr std::uint32_t noAccess = 0x01;
+constexpr std::uint32_t readOnly = 0x02;
+constexpr std::uint32_t readWrite = 0x04;
+constexpr std::uint32_t execute = 0x10;
+constexpr std::uint32_t executeRead = 0x20;
+constexpr std::uint32_t executeReadWrite = 0x40;
+}  // namespace memory
 constexpr std::uint32_t kCvSignatureElfBuildId = 0x4270454c;  // "LEpB": a GNU build id follows
 
 #pragma pack(push, 4)
@@ -137,6 +153,26 @@ struct MiscInfo {
   std::uint32_t processKernelTime;
 };
 static_assert(sizeof(MiscInfo) == 24);
+
+struct MemoryInfoListHeader {
+  std::uint32_t sizeOfHeader;
+  std::uint32_t sizeOfEntry;
+  std::uint64_t numberOfEntries;
+};
+static_assert(sizeof(MemoryInfoListHeader) == 16);
+
+struct MemoryInfo {
+  std::uint64_t baseAddress;
+  std::uint64_t allocationBase;
+  std::uint32_t allocationProtect;
+  std::uint32_t alignment1;
+  std::uint64_t regionSize;
+  std::uint32_t state;
+  std::uint32_t protect;
+  std::uint32_t type;
+  std::uint32_t alignment2;
+};
+static_assert(sizeof(MemoryInfo) == 48);
 
 // The x86-64 register context (Windows' CONTEXT for AMD64).
 namespace amd64 {

@@ -1,12 +1,16 @@
 // A minidump of this process written from inside the fault handler: the format Windows
 // writes, with the streams Linux writers add (memory map, process status, command line),
-// so one kind of file serves both builds and lldb reads it ("lldb -c").
+// so one kind of file serves both builds and lldb reads it ("lldb -c"). As the field's
+// tools expect: the executable is the first module, shared libraries are named by their
+// SONAME (the name symbol files are filed under), the memory map is also given as a
+// memory-info list, and the process's times are in the misc-info stream.
 //
 // Runs in a signal handler while other threads may go on: no allocation (fixed static
 // tables), no locks, async-signal-safe calls only; memory is read with process_vm_readv or
 // written straight from memory by write(), so a page that vanished is never a second fault.
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/auxv.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -31,6 +35,7 @@ namespace md = minidump;
 constexpr std::size_t kMaxThreads = 512;
 constexpr std::size_t kMaxModules = 1024;
 constexpr std::size_t kMaxBuildId = 64;
+constexpr std::size_t kMaxSoname = 256;
 // Stack kept per thread: the faulting thread's more, for a deep backtrace.
 constexpr std::uint64_t kFaultingStackBytes = 1024 * 1024;
 constexpr std::uint64_t kOtherStackBytes = 256 * 1024;
@@ -54,6 +59,7 @@ struct ModuleEntry {
   std::size_t pathLength;
 };
 ModuleEntry g_moduleEntries[kMaxModules];
+char g_moduleName[4096 + kMaxSoname];
 md::Module g_modules[kMaxModules];
 
 #if defined(__x86_64__)
@@ -205,6 +211,7 @@ enum StreamIndex {
   kSystemInfo,
   kMiscInfo,
   kThreadList,
+  kMemoryInfoList,
   kMemoryList,
   kModuleList,
   kException,
@@ -219,6 +226,7 @@ struct Dump {
   md::Directory directory[kStreamCount] = {};
   std::size_t mapsLength = 0;
   std::size_t threadCount = 0;
+  std::size_t moduleCount = 0;
   std::uint64_t stackBytes = 0;
   md::Location faultingContext = {};
 };
@@ -236,6 +244,45 @@ void ParseRelease(const char* release, std::uint32_t numbers[3]) {
     else if (*c == '.') ++part;
     else break;
   }
+}
+
+// The n-th blank-separated field of /proc/self/stat counting from 1, for fields after the
+// command name (which may hold blanks itself, so counting starts after its ")").
+bool StatField(const char* stat, std::size_t length, unsigned field, std::uint64_t& value) {
+  std::size_t p = length;
+  while (p > 0 && stat[p - 1] != ')') --p;
+  if (p == 0) return false;
+  unsigned current = 2;  // the ")" ends field 2
+  while (p < length && current < field) {
+    if (stat[p] == ' ') ++current;
+    ++p;
+  }
+  if (current != field || p >= length || stat[p] < '0' || stat[p] > '9') return false;
+  value = 0;
+  for (; p < length && stat[p] >= '0' && stat[p] <= '9'; ++p) value = value * 10 + static_cast<std::uint64_t>(stat[p] - '0');
+  return true;
+}
+
+// When the process started (seconds since 1970) and the processor time it has used in user
+// and kernel mode (whole seconds), from /proc/self/stat.
+bool ProcessTimes(md::MiscInfo& misc) {
+  const long length = procfs::ReadWholeFile("/proc/self/stat", g_procText, sizeof g_procText);
+  const unsigned long ticks = getauxval(AT_CLKTCK);
+  std::uint64_t user = 0, kernel = 0, start = 0;
+  if (length <= 0 || ticks == 0 || !StatField(g_procText, static_cast<std::size_t>(length), 14, user) ||
+      !StatField(g_procText, static_cast<std::size_t>(length), 15, kernel) ||
+      !StatField(g_procText, static_cast<std::size_t>(length), 22, start)) {
+    return false;
+  }
+  // The start is counted in ticks since boot: the wall clock now, less the time since then.
+  timespec now{}, sinceBoot{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0 || clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0) return false;
+  const std::uint64_t startedAfterBoot = start / ticks;
+  const auto boot = static_cast<std::uint64_t>(now.tv_sec - sinceBoot.tv_sec);
+  misc.processCreateTime = static_cast<std::uint32_t>(boot + startedAfterBoot);
+  misc.processUserTime = static_cast<std::uint32_t>(user / ticks);
+  misc.processKernelTime = static_cast<std::uint32_t>(kernel / ticks);
+  return true;
 }
 
 void WriteSystemInfo(DumpWriter& out, Dump& dump) {
@@ -290,6 +337,7 @@ void WriteSystemInfo(DumpWriter& out, Dump& dump) {
   misc.sizeOfInfo = sizeof misc;
   misc.flags1 = md::kMiscProcessId;
   misc.processId = static_cast<std::uint32_t>(getpid());
+  if (ProcessTimes(misc)) misc.flags1 |= md::kMiscProcessTimes;
   PutStream(dump, kMiscInfo, md::stream::miscInfo, out.Rva(), sizeof misc);
   out.Write(&misc, sizeof misc);
 }
@@ -456,6 +504,21 @@ bool SamePath(const ModuleEntry& entry, const procfs::Mapping& mapping) {
          std::memcmp(entry.path, mapping.path, mapping.pathLength) == 0;
 }
 
+// A library by its SONAME in the directory it was loaded from (the loader found it under
+// that name, usually a link to the file the map shows); other images by their path.
+std::uint32_t WriteModuleName(DumpWriter& out, const ModuleEntry& entry) {
+  char soname[kMaxSoname];
+  const std::size_t sonameLength = procfs::ReadSoname(entry.base, soname, sizeof soname);
+  std::size_t directory = entry.pathLength;
+  while (directory > 0 && entry.path[directory - 1] != '/') --directory;
+  if (sonameLength == 0 || directory + sonameLength > sizeof g_moduleName) {
+    return out.WriteString(entry.path, entry.pathLength);
+  }
+  std::memcpy(g_moduleName, entry.path, directory);
+  std::memcpy(g_moduleName + directory, soname, sonameLength);
+  return out.WriteString(g_moduleName, directory + sonameLength);
+}
+
 // The loaded images: a file mapped from its start that begins with an ELF header, up to the
 // last mapping of the same file.
 void WriteModules(DumpWriter& out, Dump& dump) {
@@ -482,6 +545,17 @@ void WriteModules(DumpWriter& out, Dump& dump) {
     g_moduleEntries[count++] = ModuleEntry{mapping.start, mapping.end, mapping.inode, mapping.path, mapping.pathLength};
   }
 
+  // The executable first: the image holding the entry point.
+  const std::uint64_t entryPoint = getauxval(AT_ENTRY);
+  for (std::size_t i = 1; i < count; ++i) {
+    if (entryPoint < g_moduleEntries[i].base || entryPoint >= g_moduleEntries[i].end) continue;
+    const ModuleEntry program = g_moduleEntries[i];
+    for (std::size_t k = i; k > 0; --k) g_moduleEntries[k] = g_moduleEntries[k - 1];
+    g_moduleEntries[0] = program;
+    break;
+  }
+  dump.moduleCount = count;
+
   for (std::size_t i = 0; i < count; ++i) {
     const ModuleEntry& entry = g_moduleEntries[i];
     md::Module& module = g_modules[i];
@@ -489,7 +563,7 @@ void WriteModules(DumpWriter& out, Dump& dump) {
     module.baseOfImage = entry.base;
     const std::uint64_t size = entry.end - entry.base;
     module.sizeOfImage = static_cast<std::uint32_t>(size > 0xffffffffu ? 0xffffffffu : size);
-    module.moduleNameRva = out.WriteString(entry.path, entry.pathLength);
+    module.moduleNameRva = WriteModuleName(out, entry);
     std::uint8_t buildId[kMaxBuildId];
     const std::size_t buildIdLength = procfs::ReadBuildId(entry.base, buildId, sizeof buildId);
     if (buildIdLength > 0) {
@@ -508,6 +582,49 @@ void WriteModules(DumpWriter& out, Dump& dump) {
   out.Write(g_modules, count * sizeof(md::Module));
   PutStream(dump, kModuleList, md::stream::moduleList, rva,
             static_cast<std::uint32_t>(sizeof modules + count * sizeof(md::Module)));
+}
+
+std::uint32_t ProtectionOf(const procfs::Mapping& mapping) {
+  namespace mem = md::memory;
+  if (mapping.executable) {
+    return mapping.writable ? mem::executeReadWrite : mapping.readable ? mem::executeRead : mem::execute;
+  }
+  if (mapping.writable) return mem::readWrite;
+  return mapping.readable ? mem::readOnly : mem::noAccess;
+}
+
+// Every mapping of the memory map as a region: its access, and whether it belongs to a
+// loaded image (then allocated at the image's base), maps another file, or is private.
+void WriteMemoryInfo(DumpWriter& out, Dump& dump) {
+  std::uint64_t regions = 0;
+  procfs::Mapping mapping;
+  for (procfs::MappingReader counter(g_maps, dump.mapsLength); counter.Next(mapping);) ++regions;
+  out.Align(8);
+  const std::uint32_t rva = out.Rva();
+  const md::MemoryInfoListHeader header{sizeof(md::MemoryInfoListHeader), sizeof(md::MemoryInfo), regions};
+  out.Write(&header, sizeof header);
+  procfs::MappingReader reader(g_maps, dump.mapsLength);
+  for (std::uint64_t written = 0; written < regions && reader.Next(mapping); ++written) {
+    md::MemoryInfo info{};
+    info.baseAddress = mapping.start;
+    info.allocationBase = mapping.start;
+    info.regionSize = mapping.end - mapping.start;
+    info.state = md::memory::commit;
+    info.protect = ProtectionOf(mapping);
+    info.allocationProtect = info.protect;
+    info.type = mapping.inode != 0 ? md::memory::mapped : md::memory::privateMemory;
+    for (std::size_t i = 0; i < dump.moduleCount; ++i) {
+      const ModuleEntry& module = g_moduleEntries[i];
+      if (mapping.start >= module.base && mapping.start < module.end && SamePath(module, mapping)) {
+        info.type = md::memory::image;
+        info.allocationBase = module.base;
+        break;
+      }
+    }
+    out.Write(&info, sizeof info);
+  }
+  PutStream(dump, kMemoryInfoList, md::stream::memoryInfoList, rva,
+            static_cast<std::uint32_t>(sizeof header + regions * sizeof(md::MemoryInfo)));
 }
 
 void WriteException(DumpWriter& out, Dump& dump, const Fault& fault) {
@@ -547,6 +664,7 @@ bool WriteDump(DumpFile file, const Fault& fault) {
   WriteSystemInfo(out, dump);
   WriteThreads(out, dump, fault);
   WriteModules(out, dump);
+  WriteMemoryInfo(out, dump);
   WriteException(out, dump, fault);
   WriteText(out, dump, kLinuxMaps, md::stream::linuxMaps, g_maps, dump.mapsLength);
   long length = procfs::ReadWholeFile("/proc/self/status", g_procText, sizeof g_procText);

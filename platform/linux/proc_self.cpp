@@ -77,7 +77,9 @@ bool ParseMapping(const char* line, std::size_t length, Mapping& mapping) {
     return false;
   }
   m.readable = line[p] == 'r';
+  m.writable = line[p + 1] == 'w';
   m.executable = line[p + 2] == 'x';
+  m.shared = line[p + 3] == 's';
   p += 4;
   if (!Expect(line, length, p, ' ') || !ReadHex(line, length, p, m.offset) || !Expect(line, length, p, ' ') ||
       !ReadHex(line, length, p, ignored) || !Expect(line, length, p, ':') || !ReadHex(line, length, p, ignored)) {
@@ -153,24 +155,80 @@ bool CopyOwnMemory(std::uint64_t address, void* out, std::size_t size) {
   return copied == static_cast<ssize_t>(size);
 }
 
-std::size_t ReadBuildId(std::uint64_t base, std::uint8_t* out, std::size_t capacity) {
+namespace {
+
+constexpr std::size_t kMaxHeaders = 64;
+
+// The program headers of the ELF image mapped at `base`, and the difference between its
+// addresses in memory and in the file (the load bias).
+bool ReadProgramHeaders(std::uint64_t base, ElfW(Phdr) * headers, std::size_t& count, std::uint64_t& bias) {
   ElfW(Ehdr) header;
-  if (!CopyOwnMemory(base, &header, sizeof header)) return 0;
+  if (!CopyOwnMemory(base, &header, sizeof header)) return false;
   if (header.e_ident[EI_MAG0] != ELFMAG0 || header.e_ident[EI_MAG1] != ELFMAG1 || header.e_ident[EI_MAG2] != ELFMAG2 ||
       header.e_ident[EI_MAG3] != ELFMAG3 || header.e_phentsize != sizeof(ElfW(Phdr))) {
-    return 0;
+    return false;
   }
-  constexpr std::size_t kMaxHeaders = 64;
-  ElfW(Phdr) headers[kMaxHeaders];
-  const std::size_t count = header.e_phnum < kMaxHeaders ? header.e_phnum : kMaxHeaders;
-  if (!CopyOwnMemory(base + header.e_phoff, headers, count * sizeof(ElfW(Phdr)))) return 0;
+  count = header.e_phnum < kMaxHeaders ? header.e_phnum : kMaxHeaders;
+  if (!CopyOwnMemory(base + header.e_phoff, headers, count * sizeof(ElfW(Phdr)))) return false;
   // The image is mapped from its lowest loadable segment on.
   std::uint64_t lowest = ~std::uint64_t{0};
   for (std::size_t i = 0; i < count; ++i) {
     if (headers[i].p_type == PT_LOAD && headers[i].p_vaddr < lowest) lowest = headers[i].p_vaddr;
   }
-  if (lowest == ~std::uint64_t{0}) return 0;
-  const std::uint64_t bias = base - (lowest & ~std::uint64_t{0xfff});
+  if (lowest == ~std::uint64_t{0}) return false;
+  bias = base - (lowest & ~std::uint64_t{0xfff});
+  return true;
+}
+
+}  // namespace
+
+std::size_t ReadSoname(std::uint64_t base, char* out, std::size_t capacity) {
+  ElfW(Phdr) headers[kMaxHeaders];
+  std::size_t count = 0;
+  std::uint64_t bias = 0;
+  if (capacity == 0 || !ReadProgramHeaders(base, headers, count, bias)) return 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (headers[i].p_type != PT_DYNAMIC) continue;
+    std::uint64_t strings = 0;
+    std::uint64_t name = 0;
+    bool hasStrings = false;
+    bool hasName = false;
+    const std::uint64_t total = headers[i].p_memsz / sizeof(ElfW(Dyn));
+    for (std::uint64_t k = 0; k < total; ++k) {
+      ElfW(Dyn) entry;
+      if (!CopyOwnMemory(bias + headers[i].p_vaddr + k * sizeof entry, &entry, sizeof entry)) return 0;
+      if (entry.d_tag == DT_NULL) break;
+      if (entry.d_tag == DT_STRTAB) {
+        strings = entry.d_un.d_ptr;
+        hasStrings = true;
+      }
+      if (entry.d_tag == DT_SONAME) {
+        name = entry.d_un.d_val;
+        hasName = true;
+      }
+    }
+    if (!hasStrings || !hasName) return 0;
+    // The loader rewrites the table's address to the loaded one on most systems; an
+    // address below the image is still the file's.
+    if (strings < bias) strings += bias;
+    std::size_t length = 0;
+    while (length + 1 < capacity) {
+      char c = 0;
+      if (!CopyOwnMemory(strings + name + length, &c, 1)) return 0;
+      if (c == '\0') break;
+      out[length++] = c;
+    }
+    out[length] = '\0';
+    return length;
+  }
+  return 0;
+}
+
+std::size_t ReadBuildId(std::uint64_t base, std::uint8_t* out, std::size_t capacity) {
+  ElfW(Phdr) headers[kMaxHeaders];
+  std::size_t count = 0;
+  std::uint64_t bias = 0;
+  if (!ReadProgramHeaders(base, headers, count, bias)) return 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (headers[i].p_type != PT_NOTE) continue;
     alignas(8) std::uint8_t notes[4096];

@@ -18,7 +18,9 @@ struct Mapping {
   std::uint64_t offset = 0;
   std::uint64_t inode = 0;
   bool readable = false;
+  bool writable = false;
   bool executable = false;
+  bool shared = false;
   const char* path = nullptr;  // the rest of the line ("" for anonymous memory), not terminated
   std::size_t pathLength = 0;
 };
@@ -49,6 +51,10 @@ bool CopyOwnMemory(std::uint64_t address, void* out, std::size_t size);
 // The GNU build id of the ELF image mapped at `base` (from its program headers' notes);
 // answers its length, 0 when there is none.
 std::size_t ReadBuildId(std::uint64_t base, std::uint8_t* out, std::size_t capacity);
+
+// The SONAME of the ELF image mapped at `base` (from its dynamic section), zero-terminated,
+// at most capacity - 1 bytes; answers its length, 0 when it has none (a program).
+std::size_t ReadSoname(std::uint64_t base, char* out, std::size_t capacity);
 
 // Writes `value` in decimal, zero-terminated; answers the end of the digits.
 char* FormatDecimal(char* out, std::uint64_t value);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/linux/desktop_entry.h"
@@ -112,6 +113,37 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// The name of the icon a package installed for the program in the hicolor theme (under
+// $XDG_DATA_HOME or a directory of $XDG_DATA_DIRS), named as the program's file; empty when
+// there is none. Desktops find a theme's icon by that name.
+std::string ThemeIconOf(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (name.empty()) return {};
+  std::vector<std::string> roots;
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (dataHome != nullptr && dataHome[0] == '/') roots.push_back(dataHome);
+  else if (home != nullptr && home[0] == '/') roots.push_back(std::string(home) + "/.local/share");
+  const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+  std::string dirs = dataDirs != nullptr && dataDirs[0] != '\0' ? dataDirs : "/usr/local/share:/usr/share";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    if (end > start && dirs[start] == '/') roots.push_back(dirs.substr(start, end - start));
+    start = end + 1;
+  }
+  const char* sizes[] = {"512x512", "256x256", "192x192", "128x128", "96x96", "64x64", "48x48", "32x32"};
+  for (const std::string& root : roots) {
+    for (const char* size : sizes) {
+      struct stat info {};
+      const std::string path = root + "/icons/hicolor/" + size + "/apps/" + name + ".png";
+      if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return name;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string DesktopDirectory() {
@@ -160,11 +192,17 @@ void CreateShortcut(const std::string& target, const std::string& linkPath, cons
   const std::string directory = slash == std::string::npos ? "." : linkPath.substr(0, slash);
   std::string name = slash == std::string::npos ? linkPath : linkPath.substr(slash + 1);
   if (EndsWith(name, kShortcutExtension)) name.resize(name.size() - sizeof kShortcutExtension + 1);
+  // Without an icon of its own the entry shows the product's icon a package installed.
+  const std::string themeIcon = iconPath == nullptr ? ThemeIconOf(target) : std::string();
+  if (!themeIcon.empty()) iconPath = &themeIcon;
+  // Desktops refuse an entry whose name or program is not UTF-8: none is written then.
+  const std::optional<std::string> text = desktop_entry::Compose(name, target, iconPath);
+  if (!text) return;
   // Written beside the final name and renamed over it: a failure leaves no half file.
   std::string temporary = directory + "/." + name + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return;
-  const bool written = WriteAll(fd, desktop_entry::Compose(name, target, iconPath)) && fchmod(fd, 0755) == 0;
+  const bool written = WriteAll(fd, *text) && fchmod(fd, 0755) == 0;
   const bool closed = close(fd) == 0;
   if (!written || !closed || rename(temporary.c_str(), linkPath.c_str()) != 0) unlink(temporary.c_str());
 }

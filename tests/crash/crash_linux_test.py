@@ -5,7 +5,10 @@ with lldb), the reporter "errorrpt" started with the time suffix, and death by t
 A probe program with the same handler covers what the launcher cannot be brought to: a
 handler installed before ours, a fault inside the handler, waiting threads, abort().
 
-    crash_linux_test.py LAUNCHER CRASH_PROBE
+The dumps are also read as the field's tools read them: breakpad's minidump_stackwalk with
+symbol files made by its dump_syms (BREAKPAD_TOOLS, the directory holding both).
+
+    crash_linux_test.py LAUNCHER CRASH_PROBE BREAKPAD_TOOLS
 """
 import datetime
 import os
@@ -27,7 +30,7 @@ import reporter_standin  # noqa: E402
 from raw_package import write_product  # noqa: E402
 from startup_cases import good_entries, without  # noqa: E402
 
-LAUNCHER = PROBE = None
+LAUNCHER = PROBE = BREAKPAD = None
 # A zone away from UTC all year, so that local time shows in the names.
 ZONE = "Asia/Shanghai"
 DUMP_NAME = re.compile(r"^(?P<name>.+)-(?P<date>\d{8})-(?P<time>\d{6})-(?P<digit>\d)\.dmp$")
@@ -56,6 +59,57 @@ def lldb(dump, program, *commands):
         arguments += ["-o", command]
     run = subprocess.run(arguments, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
     return run.stdout.decode("utf-8", "replace")
+
+
+def soname_of(path):
+    output = subprocess.run(["readelf", "-d", path], stdout=subprocess.PIPE, check=True).stdout.decode()
+    found = re.search(r"Library soname: \[(.+)\]", output)
+    return found.group(1) if found else None
+
+
+def maps_lines(dump):
+    """(start, end, perms, inode, path) of each line of the dump's memory map."""
+    lines = []
+    for line in dump.text(minidump.LINUX_MAPS).splitlines():
+        fields = line.split(None, 5)
+        start, end = (int(value, 16) for value in fields[0].split("-"))
+        lines.append((start, end, fields[1], int(fields[4]), fields[5] if len(fields) > 5 else ""))
+    return lines
+
+
+PROTECTION = {"---": 0x01, "r--": 0x02, "rw-": 0x04, "-w-": 0x04, "--x": 0x10, "r-x": 0x20, "rwx": 0x40, "-wx": 0x40}
+
+
+def symbol_store(binaries, store):
+    """Symbol files of `binaries` made by dump_syms, filed as minidump_stackwalk looks for
+    them: STORE/<module>/<id>/<module>.sym."""
+    for binary in binaries:
+        run = subprocess.run([os.path.join(BREAKPAD, "dump_syms"), binary], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL)
+        if run.returncode != 0 or not run.stdout.startswith(b"MODULE "):
+            continue
+        _, _, _, module_id, name = run.stdout.split(b"\n", 1)[0].decode().split(" ", 4)
+        os.makedirs(os.path.join(store, name, module_id), exist_ok=True)
+        with open(os.path.join(store, name, module_id, name + ".sym"), "wb") as symbols:
+            symbols.write(run.stdout)
+
+
+def stackwalk(dump, store):
+    """minidump_stackwalk's machine-readable answer: ({module name: fields}, [frames of the
+    crashed thread as (module, function)])."""
+    run = subprocess.run([os.path.join(BREAKPAD, "minidump_stackwalk"), "-m", dump, store],
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=300)
+    assert run.returncode == 0, run
+    modules, frames, crashed = {}, [], None
+    for line in run.stdout.decode("utf-8", "replace").splitlines():
+        fields = line.split("|")
+        if fields[0] == "Module":
+            modules[fields[1]] = fields
+        elif fields[0] == "Crash":
+            crashed = fields[3]
+        elif crashed is not None and fields[0] == crashed and len(fields) >= 4:
+            frames.append((fields[2], fields[3]))
+    return modules, frames
 
 
 class Workplace:
@@ -141,6 +195,74 @@ class LauncherCrash(unittest.TestCase):
             self.assertIn("stop reason = signal SIGSEGV", answer)
             self.assertRegex(answer, r"frame #\d+: 0x[0-9a-f]+ launcher`", "no frame of the program:\n" + answer)
             self.assertIn("launcher`main", answer)
+
+    def test_the_dump_reads_as_the_fields_tools_expect(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root)
+            product = place.product()
+            started = time.time()
+            process = place.start(product)
+            try:
+                self.assertTrue(program_runs.wait_until_shown(process), "the program showed no box")
+                process.send_signal(signal.SIGSEGV)
+                self.assertEqual(process.wait(timeout=60), -signal.SIGSEGV)
+                crashed = time.time()
+            finally:
+                end(process)
+            names = dumps_in(place.current)
+            self.assertEqual(len(names), 1, names)
+            path = os.path.join(place.current, names[0])
+            dump = minidump.Minidump(path)
+            lines = maps_lines(dump)
+
+            # The executable first; libraries by their SONAME, in the directory they were loaded from.
+            modules = dump.modules()
+            self.assertEqual(modules[0]["name"], product)
+            libraries = 0
+            for module in modules[1:]:
+                mapped = [line[4] for line in lines if line[0] == module["base"]]
+                self.assertEqual(len(mapped), 1, module)
+                soname = soname_of(mapped[0])
+                expected = os.path.join(os.path.dirname(mapped[0]), soname) if soname else mapped[0]
+                self.assertEqual(module["name"], expected)
+                libraries += soname is not None and soname != os.path.basename(mapped[0])
+            self.assertGreater(libraries, 0, "no library whose file is named apart from its SONAME")
+
+            # The memory map again as a memory-info list: every mapping, its access, and what it is.
+            regions = dump.memory_info()
+            self.assertEqual(len(regions), len(lines))
+            program = modules[0]
+            for region, (start, end_, perms, inode, mapped) in zip(regions, lines):
+                self.assertEqual((region["base"], region["size"], region["state"]), (start, end_ - start, 0x1000))
+                self.assertEqual(region["protect"], PROTECTION[perms[:3]], perms)
+                if mapped == product and program["base"] <= start < program["base"] + program["size"]:
+                    self.assertEqual((region["type"], region["allocation_base"]), (0x1000000, program["base"]))
+                elif mapped == product:  # the program maps its own file to read its package
+                    self.assertEqual((region["type"], region["allocation_base"]), (0x40000, start))
+                elif inode == 0:
+                    self.assertEqual(region["type"], 0x20000, mapped)
+
+            # The process's times.
+            misc = dump.misc_info()
+            self.assertEqual(misc["flags"] & 3, 3)
+            self.assertEqual(misc["pid"], process.pid)
+            self.assertTrue(int(started) - 1 <= misc["create_time"] <= crashed, (started, misc, crashed))
+            self.assertLessEqual(misc["user_time"] + misc["kernel_time"], crashed - started + 1)
+
+            # minidump_stackwalk with dump_syms's symbols for every module: each module is
+            # found by its debug file and id, and the walk goes through the program's frames.
+            store = os.path.join(root, "symbols")
+            symbol_store([product] + sorted({line[4] for line in lines if line[4].startswith("/") and
+                                             line[4] != product}), store)
+            found, frames = stackwalk(path, store)
+            self.assertIn(os.path.basename(product), found)
+            self.assertEqual(found[os.path.basename(product)][7], "1", "the program is not the main module")
+            for module in modules:
+                name = os.path.basename(module["name"])
+                self.assertIn(name, found)
+                self.assertTrue(os.path.isdir(os.path.join(store, found[name][3], found[name][4])),
+                                "no symbols found for %s: %s" % (name, found[name]))
+            self.assertIn(("launcher", "main"), frames, frames)
 
     def test_a_crash_while_a_window_is_open_records_every_thread(self):
         with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
@@ -274,6 +396,20 @@ class ProbeCrash(unittest.TestCase):
             waiting = [block for block in answer.split("thread #")[1:] if "crash_probe`" in block and "WaitingThread" in block]
             self.assertEqual(len(waiting), 3, answer)
 
+    def test_stackwalk_walks_the_probes_own_frames(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root)
+            self.assertEqual(self.run_probe(place, "null"), -signal.SIGSEGV)
+            names = dumps_in(place.current)
+            self.assertEqual(len(names), 1)
+            store = os.path.join(root, "symbols")
+            symbol_store([PROBE], store)
+            found, frames = stackwalk(os.path.join(place.current, names[0]), store)
+            self.assertEqual(found["crash_probe"][7], "1")
+            functions = [function for module, function in frames if module == "crash_probe"]
+            self.assertTrue(functions and "WriteThroughNull" in functions[0], frames)
+            self.assertIn("main", functions, frames)
+
     def test_abort_without_a_reporter_on_the_search_path(self):
         with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
             place = Workplace(root, reporter=False)
@@ -335,6 +471,6 @@ class ProbeCrash(unittest.TestCase):
 
 if __name__ == "__main__":
     display.require_display()
-    LAUNCHER, PROBE = (os.path.abspath(arg) for arg in sys.argv[1:3])
-    del sys.argv[1:3]
+    LAUNCHER, PROBE, BREAKPAD = (os.path.abspath(arg) for arg in sys.argv[1:4])
+    del sys.argv[1:4]
     unittest.main()

@@ -55,6 +55,68 @@ TEST(Maps, LinesOfEveryKind) {
   }
 }
 
+TEST(Maps, WritableAndSharedMappings) {
+  const struct {
+    const char* line;
+    bool writable, shared;
+  } cases[] = {
+      {"7f00-7f10 rw-p 00000000 00:00 0 ", true, false},
+      {"7f00-7f10 r--s 00000000 08:01 12 /dev/shm/x", false, true},
+      {"7f00-7f10 rwxs 00000000 00:00 0 ", true, true},
+      {"7f00-7f10 r-xp 00000000 08:01 12 /usr/bin/x", false, false},
+  };
+  for (const auto& c : cases) {
+    Mapping mapping;
+    ASSERT_TRUE(platform::procfs::ParseMapping(c.line, std::strlen(c.line), mapping)) << c.line;
+    EXPECT_EQ(mapping.writable, c.writable) << c.line;
+    EXPECT_EQ(mapping.shared, c.shared) << c.line;
+  }
+}
+
+// The SONAME as binutils reads it from the file; empty when it has none.
+std::string SonameFromFile(const std::string& path) {
+  const std::string command = "readelf -d '" + path + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string output;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  pclose(pipe);
+  const std::size_t at = output.find("Library soname: [");
+  if (at == std::string::npos) return {};
+  return output.substr(at + 17, output.find(']', at) - at - 17);
+}
+
+TEST(Soname, OfEveryImageMappedHere) {
+  static char text[1 << 20];
+  const long length = platform::procfs::ReadWholeFile("/proc/self/maps", text, sizeof text);
+  ASSERT_GT(length, 0);
+  platform::procfs::MappingReader reader(text, static_cast<std::size_t>(length));
+  Mapping mapping;
+  std::size_t libraries = 0;
+  bool program = false;
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  while (reader.Next(mapping)) {
+    const std::string path(mapping.path, mapping.pathLength);
+    if (mapping.offset != 0 || path.empty() || path[0] != '/' || !mapping.readable) continue;
+    char magic[4] = {};
+    std::memcpy(magic, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(mapping.start)), sizeof magic);
+    if (std::memcmp(magic, "\x7f" "ELF", 4) != 0) continue;
+    char soname[256];
+    const std::size_t size = platform::procfs::ReadSoname(mapping.start, soname, sizeof soname);
+    EXPECT_EQ(std::string(soname, size), SonameFromFile(path)) << path;
+    libraries += size > 0;
+    program = program || path == self;
+  }
+  EXPECT_TRUE(program);
+  EXPECT_GE(libraries, 2u);  // libc and libstdc++ at least
+  // Anonymous memory has no ELF header, so no SONAME.
+  char shortName[4];
+  int onStack = 0;
+  EXPECT_EQ(platform::procfs::ReadSoname(reinterpret_cast<std::uintptr_t>(&onStack), shortName, sizeof shortName), 0u);
+}
+
 TEST(Maps, FindsTheMappingOfAnAddressInThisProcess) {
   static char text[1 << 20];
   const long length = platform::procfs::ReadWholeFile("/proc/self/maps", text, sizeof text);

@@ -203,6 +203,79 @@ std::size_t CountOccurrences(const Bytes& bytes, const std::string& pattern, std
   }
 }
 
+namespace {
+void PutLe(Bytes& bytes, std::size_t offset, std::uint64_t value, unsigned size) {
+  if (bytes.size() < offset + size) bytes.resize(offset + size);
+  for (unsigned i = 0; i < size; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+}  // namespace
+
+Bytes ElfProgram(const std::vector<std::string>& needed, bool is64, std::uint16_t machine,
+                 const std::vector<std::string>& texts) {
+  const unsigned word = is64 ? 8 : 4;
+  const std::size_t headerSize = is64 ? 64 : 52;
+  const std::size_t programHeaderSize = is64 ? 56 : 32;
+  const std::size_t sectionHeaderSize = is64 ? 64 : 40;
+  // The header, two program headers (the whole file loaded at address 0, and the dynamic
+  // section), the names, the dynamic section, one empty section header.
+  const std::size_t strings = headerSize + 2 * programHeaderSize;
+  std::string names(1, '\0');
+  std::vector<std::size_t> nameOffsets;
+  for (const std::string& name : needed) {
+    nameOffsets.push_back(names.size());
+    names += name + '\0';
+  }
+  for (const std::string& text : texts) names += text + '\0';
+  const std::size_t dynamic = (strings + names.size() + 7) / 8 * 8;
+  const std::size_t dynamicSize = (needed.size() + 2) * 2 * word;
+  const std::size_t sections = dynamic + dynamicSize;
+  const std::size_t total = sections + sectionHeaderSize;
+
+  Bytes elf(total, 0);
+  const std::uint8_t ident[] = {0x7f, 'E', 'L', 'F', static_cast<std::uint8_t>(is64 ? 2 : 1), 1, 1};
+  std::copy(std::begin(ident), std::end(ident), elf.begin());
+  PutLe(elf, 16, 3, 2);  // a position-independent program
+  PutLe(elf, 18, machine, 2);
+  PutLe(elf, 20, 1, 4);
+  PutLe(elf, is64 ? 0x20 : 0x1C, headerSize, word);     // program headers
+  PutLe(elf, is64 ? 0x28 : 0x20, sections, word);       // section headers
+  PutLe(elf, is64 ? 0x34 : 0x28, headerSize, 2);
+  PutLe(elf, is64 ? 0x36 : 0x2A, programHeaderSize, 2);
+  PutLe(elf, is64 ? 0x38 : 0x2C, 2, 2);
+  PutLe(elf, is64 ? 0x3A : 0x2E, sectionHeaderSize, 2);
+  PutLe(elf, is64 ? 0x3C : 0x30, 1, 2);
+  const struct {
+    std::uint32_t type;
+    std::size_t offset;
+    std::size_t size;
+  } segments[] = {{1, 0, total}, {2, dynamic, dynamicSize}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::size_t at = headerSize + i * programHeaderSize;
+    PutLe(elf, at, segments[i].type, 4);
+    if (is64) {
+      PutLe(elf, at + 8, segments[i].offset, 8);
+      PutLe(elf, at + 16, segments[i].offset, 8);
+      PutLe(elf, at + 32, segments[i].size, 8);
+      PutLe(elf, at + 40, segments[i].size, 8);
+    } else {
+      PutLe(elf, at + 4, segments[i].offset, 4);
+      PutLe(elf, at + 8, segments[i].offset, 4);
+      PutLe(elf, at + 16, segments[i].size, 4);
+      PutLe(elf, at + 20, segments[i].size, 4);
+    }
+  }
+  std::copy(names.begin(), names.end(), elf.begin() + static_cast<std::ptrdiff_t>(strings));
+  std::size_t at = dynamic;
+  for (const std::size_t offset : nameOffsets) {
+    PutLe(elf, at, 1, word);  // DT_NEEDED
+    PutLe(elf, at + word, offset, word);
+    at += 2 * word;
+  }
+  PutLe(elf, at, 5, word);  // DT_STRTAB
+  PutLe(elf, at + word, strings, word);
+  return elf;
+}
+
 RunResult RunPack(const std::vector<std::string>& args) {
   std::ostringstream out;
   std::ostringstream err;

@@ -61,6 +61,12 @@ std::size_t PeCertificateEntry(bool x64);
 // the checksum field at `field` counted as zero, plus the file's length.
 std::uint32_t PeChecksumOf(const Bytes& file, std::size_t field);
 
+// A minimal dynamically linked ELF program (64-bit or 32-bit, of ELF machine `machine`)
+// whose dynamic section names `needed` as the libraries it loads; `texts` are further
+// strings in its string table that the dynamic section does not name.
+Bytes ElfProgram(const std::vector<std::string>& needed, bool is64 = true, std::uint16_t machine = 62,
+                 const std::vector<std::string>& texts = {});
+
 // Offsets of every occurrence of `pattern` in `bytes` from `from` on.
 std::size_t CountOccurrences(const Bytes& bytes, const std::string& pattern, std::size_t from);
 

@@ -366,6 +366,23 @@ TEST_P(CommandLineTest, ExitStatusAndMessage) {
       << result.err << result.out;
 }
 
+// strip rewrites a program without what follows its image: the package is gone, and
+// --print says so.
+TEST(PackedElf, StrippedAfterPackingHasNoPackage) {
+  TempDir temp;
+  WriteGoodProduct(temp.path() / "config");
+  const fs::path packed = temp.path() / "packed";
+  const fs::path stripped = temp.path() / "stripped";
+  ASSERT_EQ(RunPack({"-o", packed.string(), LAUNCHER_PACK_BINARY, (temp.path() / "config").string()}).status, 0);
+  ASSERT_EQ(RunPack({"--print", packed.string()}).status, 0);
+  const std::string command = "strip -o '" + stripped.string() + "' '" + packed.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const RunResult print = RunPack({"--print", stripped.string()});
+  EXPECT_EQ(print.status, 1);
+  EXPECT_NE(print.err.find("stripped: no package"), std::string::npos) << print.err;
+  EXPECT_NE(print.err.find("strip before packing"), std::string::npos) << print.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Uses, CommandLineTest,
     testing::Values(
@@ -381,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ExecutableMissing", {"NONE", "DIR"}, 1, "none: cannot read the file"},
         CommandCase{"NotAnExecutable", {"TEXT", "DIR"}, 1, "not a Windows (PE) or Linux (ELF) executable"},
         CommandCase{"ConfigDirMissing", {"EXE", "NONE"}, 1, "none: not a directory"},
-        CommandCase{"PrintUnpacked", {"--print", "EXE"}, 1, "carries no configuration package"},
+        CommandCase{"PrintUnpacked", {"--print", "EXE"}, 1, "Launcher.exe: no package"},
         CommandCase{"PrintMissing", {"--print", "NONE"}, 1, "none: cannot read the file"}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 

@@ -11,6 +11,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import gi
@@ -47,7 +48,7 @@ class Desktop:
     them), a program directory with blanks and shell characters in its name, and a current
     directory apart from both."""
 
-    def __init__(self, root, xdg_desktop="桌面"):
+    def __init__(self, root, xdg_desktop="桌面", program_dir="My Games $1 'x'"):
         self.home = os.path.join(root, "home")
         if xdg_desktop:
             os.makedirs(os.path.join(self.home, ".config"))
@@ -57,16 +58,16 @@ class Desktop:
         else:
             self.directory = os.path.join(self.home, "Desktop")
         os.makedirs(self.directory)
-        self.program_dir = os.path.join(root, "My Games $1 'x'")
+        self.program_dir = os.path.join(root, program_dir)
         self.current = os.path.join(root, "current")
         os.makedirs(self.program_dir)
         os.makedirs(self.current)
 
     def product(self, name="mygame.bin", **config):
-        path = os.path.join(self.program_dir, name)
+        path = os.path.join(os.fsencode(self.program_dir), os.fsencode(name))
         write_product(LAUNCHER, path, product_entries(**config))
         os.chmod(path, 0o755)
-        return path
+        return os.fsdecode(path)
 
     def start(self, product, cwd=None):
         """Runs the program until it shows a window or ends (the shortcut comes before)."""
@@ -177,6 +178,65 @@ class DesktopShortcut(unittest.TestCase):
             desktop = Desktop(root)
             desktop.start(desktop.product(link_count=0))
             self.assertEqual(desktop.files(), [])
+
+    def test_every_path_gives_an_entry_desktops_accept_and_launch(self):
+        # (program directory, program file name); names that are not UTF-8 get no entry
+        cases = [
+            ("My Games $1 'x'", "mygame.bin"),
+            ("100% sure", "mygame.bin"),
+            ("a%%b %U %f", "mygame.bin"),
+            ("玩家 \"q\" `b` \\ ;&|*", "游戏"),
+            ("tab\there", "game"),
+        ]
+        for program_dir, name in cases:
+            with self.subTest(program_dir=program_dir), tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
+                desktop = Desktop(root, program_dir=program_dir)
+                product = desktop.product(name=name)
+                desktop.start(product)
+                entry_name = name.rsplit(".", 1)[0] + ".desktop"
+                self.assertEqual(desktop.files(), [entry_name])
+                path = os.path.join(desktop.directory, entry_name)
+                check = subprocess.run(["desktop-file-validate", path], stdout=subprocess.PIPE,
+                                       stderr=subprocess.STDOUT)
+                self.assertEqual((check.returncode, check.stdout), (0, b""))
+                # What the menu launches is the program: a stand-in in its place says so.
+                ran = os.path.join(root, "ran")
+                with open(product, "w") as standin:
+                    standin.write("#!/bin/sh\nprintf '%%s' \"$0\" > '%s'\n" % ran)
+                launch = subprocess.run(["gio", "launch", path], env=program_runs.quiet_environment(desktop.home),
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+                self.assertEqual(launch.returncode, 0, launch.stdout)
+                for _ in range(100):
+                    if os.path.exists(ran):
+                        break
+                    time.sleep(0.1)
+                with open(ran) as said:
+                    self.assertEqual(said.read(), product)
+
+    def test_the_icon_a_package_installed_for_the_program(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
+            desktop = Desktop(root)
+            product = desktop.product(name="mygame")
+            desktop.start(product)
+            self.assertIsNone(desktop.info("mygame.desktop").get_icon(), "an icon that is not there")
+            os.remove(os.path.join(desktop.directory, "mygame.desktop"))
+            icons = os.path.join(desktop.home, ".local", "share", "icons", "hicolor", "256x256", "apps")
+            os.makedirs(icons)
+            with open(os.path.join(icons, "mygame.png"), "wb") as icon:
+                icon.write(b"\x89PNG")
+            desktop.start(product)
+            icon = desktop.info("mygame.desktop").get_icon()
+            self.assertIsInstance(icon, Gio.ThemedIcon)
+            self.assertIn("mygame", icon.get_names())
+
+    def test_none_for_a_program_path_that_is_not_utf8(self):
+        for program_dir, name in ((b"jeu\xe9", "mygame.bin"), (b"games", b"\xd3\xce\xcf\xb7")):
+            with self.subTest(program_dir=program_dir, name=name), \
+                    tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
+                desktop = Desktop(root, program_dir=os.fsdecode(program_dir))
+                product = desktop.product(name=os.fsdecode(name))
+                desktop.start(product)
+                self.assertEqual(desktop.files(), [])
 
 
 if __name__ == "__main__":

@@ -32,7 +32,7 @@ class ShortcutDirectory : public ::testing::Test {
 
   // A shortcut written as someone else would, pointing at `program`.
   void Entry(const std::string& name, const std::string& program) const {
-    std::ofstream(directory_ + "/" + name) << platform::desktop_entry::Compose("x", program, nullptr);
+    std::ofstream(directory_ + "/" + name) << platform::desktop_entry::Compose("x", program, nullptr).value();
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;

@@ -1,6 +1,7 @@
 """Reads the parts of a minidump file (the format Windows writes, also written by the Linux
 program) that the tests check: the stream directory, the exception, the threads with their
-stack memory and contexts, the modules with their build ids, and text streams."""
+stack memory and contexts, the modules with their build ids, the memory-info list, the
+misc-info stream and text streams."""
 import struct
 
 SIGNATURE = 0x504D444D  # "MDMP"
@@ -11,6 +12,7 @@ MEMORY_LIST = 5
 EXCEPTION = 6
 SYSTEM_INFO = 7
 MISC_INFO = 15
+MEMORY_INFO_LIST = 16
 LINUX_MAPS = 0x47670009
 LAUNCHER_USER_STREAM = 0x10001
 CV_ELF_BUILD_ID = 0x4270454C
@@ -91,3 +93,27 @@ class Minidump:
                 build_id = self.data[cv_rva + 4:cv_rva + cv_size].hex()
             modules.append({"base": base, "size": size, "name": self.string(name_rva), "build_id": build_id})
         return modules
+
+    def memory_info(self):
+        """[{"base", "allocation_base", "size", "state", "protect", "type"}] of the memory-info list."""
+        found = self.stream(MEMORY_INFO_LIST)
+        if found is None:
+            return []
+        _, rva = found
+        header_size, entry_size, count = struct.unpack_from("<IIQ", self.data, rva)
+        regions = []
+        for index in range(count):
+            base, allocation_base, _allocation_protect, _, size, state, protect, kind, _ = struct.unpack_from(
+                "<QQIIQIIII", self.data, rva + header_size + entry_size * index)
+            regions.append({"base": base, "allocation_base": allocation_base, "size": size, "state": state,
+                            "protect": protect, "type": kind})
+        return regions
+
+    def misc_info(self):
+        """{"flags", "pid", "create_time", "user_time", "kernel_time"} of the misc-info stream."""
+        found = self.stream(MISC_INFO)
+        if found is None:
+            return None
+        _, rva = found
+        _size, flags, pid, create, user, kernel = struct.unpack_from("<IIIIII", self.data, rva)
+        return {"flags": flags, "pid": pid, "create_time": create, "user_time": user, "kernel_time": kernel}

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "tools/pack/deb_command.h"
 #include "tools/pack/pack_command.h"
 #include "tools/pack/pack_options.h"
 #include "tools/pack/print_command.h"
@@ -22,6 +23,7 @@ int RunLauncherPack(const std::vector<std::string>& args, std::ostream& out, std
     case PackOptions::Command::print: return PrintConfiguration(options.printSource, out, err);
     case PackOptions::Command::newProduct: return WriteStarterProduct(options.newDirectory, out, err);
     case PackOptions::Command::run: return RunProduct(options.configDir, options.program, err);
+    case PackOptions::Command::deb: return PackDebian(options, err);
     case PackOptions::Command::pack: break;
   }
   return PackProduct(options, err);

@@ -4,6 +4,8 @@ namespace pack {
 
 std::string UsageText() {
   return "Usage: launcher-pack [--replace] [-o OUTPUT] EXECUTABLE CONFIG_DIR\n"
+         "       launcher-pack deb -o OUTPUT.deb --package NAME --maintainer \"NAME <ADDRESS>\"\n"
+         "                     [--replace] EXECUTABLE CONFIG_DIR\n"
          "       launcher-pack --print FILE\n"
          "       launcher-pack new DIR\n"
          "       launcher-pack run CONFIG_DIR [PROGRAM]\n"
@@ -30,6 +32,12 @@ std::string UsageText() {
          "~/.local/state/NAME/launcher.log (Linux; $XDG_STATE_HOME when set) or\n"
          "%LOCALAPPDATA%\\NAME\\launcher.log (Windows), NAME being the executable's name.\n"
          "\n"
+         "deb packs the Linux launcher EXECUTABLE with CONFIG_DIR and writes a Debian package:\n"
+         "the program in /usr/lib/NAME/, the command /usr/bin/NAME that runs each player's own\n"
+         "copy (which the self-update replaces), a menu entry with config/icon.png (or the\n"
+         "built-in icon), and the packages the program loads as dependencies. The version is\n"
+         "the product's [global] version. Strip EXECUTABLE before, never after packing.\n"
+         "\n"
          "Exit status: 0 done, 1 product refused or input unreadable, 2 usage error.\n";
 }
 
@@ -54,11 +62,12 @@ bool ParseOptions(const std::vector<std::string>& args, PackOptions& options, st
     if (args.size() == 3) options.program = args[2];
     return true;
   }
+  const bool deb = !args.empty() && args[0] == "deb";
   bool print = false;
   bool outputGiven = false;
   std::vector<std::string> operands;
   bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  for (std::size_t i = deb ? 1 : 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
       operands.push_back(arg);
@@ -71,6 +80,12 @@ bool ParseOptions(const std::vector<std::string>& args, PackOptions& options, st
       options.replace = true;
     } else if (arg == "--print") {
       print = true;
+    } else if (deb && (arg == "--package" || arg == "--maintainer")) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "option " + arg + " needs a value";
+        return false;
+      }
+      (arg == "--package" ? options.package : options.maintainer) = args[++i];
     } else if (arg == "-o" || arg == "--output") {
       if (i + 1 >= args.size() || args[i + 1].empty()) {
         error = "option " + arg + " needs a file name";
@@ -82,6 +97,13 @@ bool ParseOptions(const std::vector<std::string>& args, PackOptions& options, st
       error = "unknown option " + arg;
       return false;
     }
+  }
+  if (deb) {
+    if (print || !outputGiven || options.package.empty() || options.maintainer.empty()) {
+      error = "deb needs -o OUTPUT.deb, --package NAME and --maintainer \"NAME <ADDRESS>\"";
+      return false;
+    }
+    options.command = PackOptions::Command::deb;
   }
   if (print) {
     if (options.replace || outputGiven) {

@@ -6,7 +6,7 @@
 namespace pack {
 
 struct PackOptions {
-  enum class Command { pack, print, help, newProduct, run };
+  enum class Command { pack, print, help, newProduct, run, deb };
   Command command = Command::pack;
   bool replace = false;     // --replace: cut off a package the executable already carries
   std::string output;       // -o: where the packed executable goes; empty: the executable itself
@@ -15,6 +15,8 @@ struct PackOptions {
   std::string printSource;  // --print FILE: a packed executable or a config directory
   std::string newDirectory; // new DIR: where the starter product goes
   std::string program;      // run CONFIG_DIR [PROGRAM]: the launcher to run the product with
+  std::string package;      // deb --package: the Debian package's name
+  std::string maintainer;   // deb --maintainer: "Name <address>"
 };
 
 // Parses the arguments (without the program name). False, with the reason in `error`, for a

@@ -32,7 +32,9 @@ bool ReadPackedProduct(const std::string& path, ProductFiles& files, std::string
   switch (package.OpenFile(path)) {
     case ConfigPackage::OpenResult::ok: break;
     case ConfigPackage::OpenResult::noPackage:
-      error = path + ": carries no configuration package";
+      error = path +
+              ": no package: nothing follows the program's image (stripping a packed program removes its "
+              "package: strip before packing, never after)";
       return false;
     case ConfigPackage::OpenResult::notZip:
       error = path + ": the bytes after the image are not a ZIP archive";
