@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/idle_task.h"
 #include "platform/message_box.h"
+#include "platform/product_log.h"
 #include "platform/shortcut.h"
 #include "platform/startup_services.h"
 #include "update/swap_gate.h"
@@ -28,6 +29,7 @@ bool LauncherApp::InitInstance() {
 
   // The page engine, before any window: without it no page would ever show.
   if (const std::string missing = browser::MissingEngineMessage(); !missing.empty()) {
+    platform::LogEvent("start-up failed", missing);
     platform::ShowMessageBox(nullptr, missing, platform::ApplicationTitle(), platform::mb::ok);
     exitCode_ = 1;
     return false;
@@ -38,6 +40,7 @@ bool LauncherApp::InitInstance() {
 
   // 3. Sockets. The program carries no text for this failure: the box is empty.
   if (!platform::InitSockets()) {
+    platform::LogEvent("start-up failed", "the socket library did not start");
     platform::ShowMessageBox(nullptr, "", platform::ApplicationTitle(), platform::mb::ok);
     return false;
   }
@@ -77,8 +80,14 @@ void LauncherApp::RemoveUpdateLeftovers() {
 }
 
 bool LauncherApp::LoadConfiguration() {
-  return config_.OpenPackage() && config_.LoadConfigText("config/cg.txt") && config_.ParseConfig() &&
-         config_.LoadBitmapEntry("config/main1.png", mainImage_);
+  if (!config_.OpenPackage() || !config_.LoadConfigText("config/cg.txt")) return false;
+  if (!config_.ParseConfig()) {
+    // The program shows nothing for this one; the log says why it ended.
+    platform::LogEvent("start-up failed",
+                       "config/cg.txt: linkCount is missing or below 1, or a record count is above 1000");
+    return false;
+  }
+  return config_.LoadBitmapEntry("config/main1.png", mainImage_);
 }
 
 // Either the game window alone, or the launcher and then, when it handed over an

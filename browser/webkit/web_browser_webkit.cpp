@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "browser/load_failure.h"
 #include "browser/web_browser.h"
 #include "browser/webkit/game_page_webkit.h"
 #include "browser/webkit/ui_controller_webkit.h"
@@ -82,6 +83,7 @@ struct CWebBrowser::Engine {
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer self);
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
     return TRUE;  // handled: no menu
   }
@@ -122,6 +124,16 @@ void CWebBrowser::Engine::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent eve
                                                            uri != nullptr ? uri : "");
 }
 
+gboolean CWebBrowser::Engine::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
+  // A navigation that was stopped (a new address, a game start taken by the launcher, a
+  // policy decision) is no failure of the page.
+  const char* domain = error != nullptr ? g_quark_to_string(error->domain) : "";
+  const bool stopped = (g_strcmp0(domain, "WebKitNetworkError") == 0 && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                       g_strcmp0(domain, "WebKitPolicyError") == 0;
+  if (!stopped) LogPageLoadFailure(uri != nullptr ? uri : "", error != nullptr ? error->message : "unknown error");
+  return FALSE;  // the engine shows its own error page
+}
+
 CWebBrowser::CWebBrowser() = default;
 CWebBrowser::~CWebBrowser() { DestroyControl(); }
 
@@ -146,6 +158,7 @@ bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const
   }
   g_signal_connect(engine->view, "decide-policy", G_CALLBACK(Engine::OnDecidePolicy), engine.get());
   g_signal_connect(engine->view, "load-changed", G_CALLBACK(Engine::OnLoadChanged), engine.get());
+  g_signal_connect(engine->view, "load-failed", G_CALLBACK(Engine::OnLoadFailed), engine.get());
   g_signal_connect(engine->view, "context-menu", G_CALLBACK(Engine::OnContextMenu), engine.get());
   if (GetPageKind() == PageKind::full) {
     engine->fullScreenRequest = [this](bool enter) { RouteFullScreenRequest(enter); };

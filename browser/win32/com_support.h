@@ -47,6 +47,7 @@ constexpr DISPID silent = 551;
 constexpr DISPID beforeNavigate2 = 250;
 constexpr DISPID navigateComplete2 = 252;
 constexpr DISPID documentComplete = 259;
+constexpr DISPID navigateError = 271;
 }  // namespace dispid
 
 // One counted reference to an interface, released with the holder.

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "browser/load_failure.h"
 #include "browser/win32/document_mode_win32.h"
 #include "browser/win32/ui_controller_win32.h"
 #include "platform/keyboard_host.h"
@@ -217,6 +218,10 @@ HRESULT EventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VAR
   } else if (id == win32::dispid::documentComplete && params->cArgs == 2 && site_.Owner() != nullptr) {
     const auto frame = args[1].vt == VT_DISPATCH ? reinterpret_cast<FrameHandle>(args[1].pdispVal) : nullptr;
     site_.Owner()->RouteDocumentComplete(frame, TextOf(args[0]));
+  } else if (id == win32::dispid::navigateError && params->cArgs == 5) {
+    // (frame, address, frame name, status, cancel), last first.
+    const VARIANT& status = win32::Deref(args[1]);
+    LogPageLoadFailure(TextOf(args[3]), "status " + std::to_string(status.vt == VT_I4 ? status.lVal : 0));
   }
   site_.Release();
   return S_OK;
