@@ -95,7 +95,8 @@ TEST_F(ShortcutDirectory, AFifoNamedLikeAnEntryIsPassedOverWithoutWaiting) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
   ASSERT_GE(writer, 0);
-  const std::string entry = platform::desktop_entry::Compose("x", program_, nullptr);
+  const std::string entry = platform::desktop_entry::Compose("x", program_, nullptr).value_or("");
+  ASSERT_FALSE(entry.empty());
   ASSERT_EQ(write(writer, entry.data(), entry.size()), static_cast<ssize_t>(entry.size()));
   EXPECT_EQ(ScanInChild(program_, directory_), 0);
   // The scan goes on past it.
