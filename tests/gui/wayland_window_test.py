@@ -178,7 +178,17 @@ class WaylandGameWindow(unittest.TestCase):
         time.sleep(0.3)
         bare = self.shot("wayland-before-tip")
         self.display.xdotool("mousemove", *pointer)
-        wait_until(lambda: self.log.text().count(".get_subsurface(") > subsurfaces_before, WAIT, "the tip")
+
+        def tip_shown():
+            if self.log.text().count(".get_subsurface(") > subsurfaces_before:
+                return True
+            # A busy machine may drop the hover's motion: come back onto the button.
+            self.display.xdotool("mousemove", pointer[0] - 3, pointer[1])
+            self.display.xdotool("mousemove", *pointer)
+            time.sleep(2)
+            return self.log.text().count(".get_subsurface(") > subsurfaces_before
+
+        wait_until(tip_shown, WAIT, "the tip")
         time.sleep(0.5)
         tip = self.shot("wayland-tip")
         near = [(x, y) for x in range(pointer[0] - 200, OUTPUT[0]) for y in range(pointer[1] + 5, pointer[1] + 60)

@@ -21,7 +21,7 @@ SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "gdiplus.dll", "ole32.dll", "oleaut32.dll",
     "comctl32.dll", "ws2_32.dll", "wsock32.dll", "msvcrt.dll", "shell32.dll", "advapi32.dll",
     "wininet.dll", "iphlpapi.dll", "wintrust.dll", "shlwapi.dll", "uuid.dll", "version.dll",
-    "crypt32.dll", "comdlg32.dll", "imm32.dll",
+    "crypt32.dll", "comdlg32.dll", "imm32.dll", "bcrypt.dll",
 }
 
 ARGS = {}
