@@ -65,10 +65,14 @@ function report(q) { fetch('/report?' + q).catch(function() {}); }
 window.addEventListener('wheel', function(e) {
   report('wheel=' + (e.ctrlKey ? 'ctrl' : 'plain') + '&width=' + window.innerWidth + '&ratio=' + window.devicePixelRatio);
 }, {passive: true});
-document.addEventListener('fullscreenchange', function() {
+function reportFullScreen() {
   report('fullscreen=' + (document.fullscreenElement ? 'on' : 'off') + '&width=' + window.innerWidth +
          '&height=' + window.innerHeight);
-});
+}
+// The window manager takes the window to full screen after the page has heard of it: the
+// page also tells each size it gets, as a game redrawing on resize does.
+document.addEventListener('fullscreenchange', reportFullScreen);
+window.addEventListener('resize', function() { if (document.fullscreenElement) reportFullScreen(); });
 document.addEventListener('keydown', function(e) {
   if (e.key == 'f') document.documentElement.requestFullscreen().catch(function(err) { report('refused=' + err.name); });
   if (e.key == 'g') document.exitFullscreen();
@@ -187,9 +191,10 @@ class GamePage(unittest.TestCase):
         # The page's full-screen request: the game window covers the screen, the page fills it.
         self.display.xdotool("click", "1")
         self.display.xdotool("key", "f")
-        entered = self.report("fullscreen", "the page in full screen")
-        self.assertEqual((entered["fullscreen"], int(entered["width"]), int(entered["height"])),
-                         ("on",) + SCREEN)
+        entered = self.server.wait_report(
+            lambda r: r.get("fullscreen") == "on" and (int(r["width"]), int(r["height"])) == SCREEN, WAIT,
+            "the page in full screen, filling the screen")
+        self.assertEqual(entered["fullscreen"], "on")
         self.assertEqual(self.display.geometry(self.game_window()), (0, 0) + SCREEN)
         self.server.reset()
         self.display.xdotool("key", "g")
