@@ -43,7 +43,7 @@ ROOT = os.path.normpath(os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "launcher"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
-from side_by_side import Run, _Prctl  # noqa: E402
+from side_by_side import Run, _Prctl, chromium_app_command  # noqa: E402
 from x_display import SCREEN, VirtualDisplay  # noqa: E402
 import test_product  # noqa: E402
 
@@ -180,12 +180,7 @@ class Chromium:
         self.profile = os.path.join(work, "chromium-profile")
 
     def command(self, url):
-        command = [self.program, "--app=" + url, "--user-data-dir=" + self.profile,
-                   "--window-size=%d,%d" % WINDOW, "--disable-background-networking",
-                   "--disable-component-update", "--disable-sync", "--no-first-run"]
-        if os.geteuid() == 0:
-            command.insert(1, "--no-sandbox")
-        return command
+        return chromium_app_command(self.program, url, self.profile, WINDOW)
 
 
 def one_run(contender, game, number, server, env, work, infrastructure, warm, span):

@@ -310,6 +310,17 @@ class BareEngine(Contender):
         return [self.program, url, str(VIEWPORT[0]), str(VIEWPORT[1])]
 
 
+def chromium_app_command(program, url, profile, size):
+    """Chromium in app mode as a player runs it on this machine: a profile of its own, the
+    window's size, and the flags that keep it off the network (no sandbox as root)."""
+    command = [program, "--app=" + url, "--user-data-dir=" + profile, "--window-size=%d,%d" % size,
+               "--disable-background-networking", "--disable-component-update", "--disable-sync",
+               "--no-first-run"]
+    if os.geteuid() == 0:
+        command.insert(1, "--no-sandbox")
+    return command
+
+
 class ChromiumApp(Contender):
     name = "Chromium --app"
 
@@ -322,12 +333,7 @@ class ChromiumApp(Contender):
         self.profile = os.path.join(work, "chromium-profile")
 
     def command(self, url):
-        command = [self.program, "--app=" + url, "--user-data-dir=" + self.profile,
-                   "--window-size=%d,%d" % VIEWPORT, "--disable-background-networking",
-                   "--disable-component-update", "--disable-sync", "--no-first-run"]
-        if os.geteuid() == 0:
-            command.insert(1, "--no-sandbox")
-        return command
+        return chromium_app_command(self.program, url, self.profile, VIEWPORT)
 
 
 def one_run(contender, number, server, env, probe, work, infrastructure):
