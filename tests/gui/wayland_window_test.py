@@ -149,6 +149,21 @@ class WaylandGameWindow(unittest.TestCase):
                     return x, y
         return None
 
+    def settled_origin(self, name):
+        """The page's origin once two screenshots in a row agree: the compositor may still
+        be laying the window out after the state the program waited for."""
+        last = [None]
+
+        def settled():
+            now = self.page_origin(name)
+            same = now is not None and now == last[0]
+            last[0] = now
+            if not same:
+                time.sleep(0.3)
+            return now if same else None
+
+        return wait_until(settled, WAIT, "the page settling: %s" % (last[0],))
+
     def key(self, name):
         # The pointer over weston's window gives it the keyboard (no X window manager).
         self.display.xdotool("mousemove", OUTPUT[0] // 2, OUTPUT[1] // 2)
@@ -162,12 +177,13 @@ class WaylandGameWindow(unittest.TestCase):
         # Maximised at the start: asked of the compositor, which sized the window inside
         # its work area (under weston's panel) and said so with the maximised state.
         wait_until(lambda: self.log.requests("set_maximized"), WAIT, "the request to maximise")
-        wait_until(lambda: [c for c in self.log.configures() if c[2] > 0 and c[0] > 0], WAIT,
-                   "a configure with states")
-        width, height, _ = [c for c in self.log.configures() if c[2] > 0 and c[0] > 0][-1]
-        self.assertEqual(width, OUTPUT[0])
+        # A busy machine may see a configure for the activated state alone first; the
+        # maximised one is the one as wide as the output.
+        maximised = wait_until(lambda: [c for c in self.log.configures() if c[2] > 0 and c[0] == OUTPUT[0]],
+                               WAIT, "a maximised configure: %s" % self.log.configures())
+        width, height, _ = maximised[-1]
         self.assertLess(height, OUTPUT[1], "the window covers the panel")
-        wait_until(lambda: self.page_origin("wayland-maximised") is not None, WAIT, "the page on the screen")
+        self.settled_origin("wayland-maximised")
         self.assertGreater(self.page_origin("wayland-maximised")[1], OUTPUT[1] - height, "the page under the panel")
         subsurfaces_before = self.log.text().count(".get_subsurface(")
 
@@ -210,13 +226,12 @@ class WaylandGameWindow(unittest.TestCase):
 
         # Restored by a double-click on the caption strip, then dragged by it: the
         # compositor's own move, and the window follows the pointer.
-        x, y = self.page_origin("wayland-before-restore")
+        x, y = self.settled_origin("wayland-before-restore")
         self.display.xdotool("mousemove", x + 200, y - CAPTION // 2)
         time.sleep(0.3)
         self.display.xdotool("click", "--repeat", "2", "--delay", "80", 1)
         wait_until(lambda: self.log.requests("unset_maximized"), WAIT, "the request to restore")
-        time.sleep(1)
-        before = wait_until(lambda: self.page_origin("wayland-restored"), WAIT, "the restored page")
+        before = self.settled_origin("wayland-restored")
         start = (before[0] + 150, before[1] - CAPTION // 2)
         self.display.xdotool("mousemove", *start)
         time.sleep(0.3)
@@ -228,7 +243,7 @@ class WaylandGameWindow(unittest.TestCase):
         self.display.xdotool("mouseup", 1)
         wait_until(lambda: self.log.requests("move"), WAIT, "the compositor's move")
         wait_until(lambda: self.page_origin("wayland-dragged") != before, WAIT, "the dragged window")
-        after = self.page_origin("wayland-dragged")
+        after = self.settled_origin("wayland-dragged")
         self.assertLess(after[0], before[0])
         self.assertGreater(after[1], before[1])
 
