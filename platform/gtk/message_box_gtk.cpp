@@ -3,6 +3,13 @@
 #include "platform/message_box.h"
 
 namespace platform {
+namespace {
+
+// GTK's own button labels in the player's language: GTK binds its "gtk30" message
+// domain and sets the locale from the environment when it initialises.
+const char* GtkLabel(const char* msgid) { return g_dgettext("gtk30", msgid); }
+
+}  // namespace
 
 int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                    unsigned type) {
@@ -13,8 +20,8 @@ int ShowMessageBox(WindowHandle owner, const std::string& text, const std::strin
   const bool offersCancel = (type & 0xF) == mb::okCancel;
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
                                              GTK_BUTTONS_NONE, "%s", text.c_str());
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);
-  if (offersCancel) gtk_dialog_add_button(GTK_DIALOG(dialog), "取消", GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(GTK_DIALOG(dialog), GtkLabel("_OK"), GTK_RESPONSE_OK);
+  if (offersCancel) gtk_dialog_add_button(GTK_DIALOG(dialog), GtkLabel("_Cancel"), GTK_RESPONSE_CANCEL);
   const bool cancelIsDefault = offersCancel && (type & mb::defButton2) != 0;
   gtk_dialog_set_default_response(GTK_DIALOG(dialog),
                                   cancelIsDefault ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK);

@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
 
 import display  # noqa: E402
+from box_language import CANCEL, OK, chinese  # noqa: E402
 import status_notifier_host as panel  # noqa: E402
 import test_product  # noqa: E402
 from raw_package import write_product  # noqa: E402,F401
@@ -162,6 +163,7 @@ class GameWindow(unittest.TestCase):
         env = self.display.environment()
         env.update(display.gui_environment())
         env.pop("NO_AT_BRIDGE", None)  # menus and message boxes are read through the accessibility tree
+        env = chinese(env)
         env["DISPLAY"] = self.display.name
         env["HOME"] = directory  # the desktop shortcut stays with the product
         self.backdrop_mark = len(read(self.backdrop_log))
@@ -420,7 +422,7 @@ class GameWindow(unittest.TestCase):
             box = find_message_box(process.pid, caption, WAIT)
             self.assertIsNotNone(box, "the confirmation of " + entry)
             self.assertEqual(box.text(), text)
-            box.press("取消")
+            box.press(CANCEL)
             time.sleep(1)
             self.assertIsNone(process.poll(), "Cancel ended the program")
             self.assertEqual(self.geometry(), WORKAREA)
@@ -438,14 +440,14 @@ class GameWindow(unittest.TestCase):
         self.click(*self.caption_button(-32))
         box = self.message_box()
         self.assertEqual(box.text(), CLOSE_MSG)
-        self.assertEqual(box.buttons(), ["确定", "取消"])
+        self.assertEqual(box.buttons(), [OK, CANCEL])
         self.shot("game-close-confirmation")
-        box.press("取消")
+        box.press(CANCEL)
         time.sleep(1)
         self.assertIsNone(process.poll())
         self.assertEqual(self.geometry(), WORKAREA)
         self.click(*self.caption_button(-32))
-        self.message_box().press("确定")
+        self.message_box().press(OK)
         self.assertEqual(process.wait(timeout=WAIT), 0)
 
     def test_full_screen_on_a_desktop_without_panels(self):
@@ -493,6 +495,7 @@ class GameWindow(unittest.TestCase):
         env = self.display.environment()
         env.update(display.gui_environment())
         env.pop("NO_AT_BRIDGE", None)  # menus and message boxes are read through the accessibility tree
+        env = chinese(env)
         env["DISPLAY"] = self.display.name
         env["HOME"] = directory  # the desktop shortcut stays with the product
         self.process = subprocess.Popen([product], cwd=directory, env=env, stdout=subprocess.DEVNULL,
@@ -502,7 +505,7 @@ class GameWindow(unittest.TestCase):
         box = find_message_box(self.process.pid, "启动失败", WAIT)
         self.assertIsNotNone(box, "the picture message")
         self.assertEqual(box.text(), "读取图片失败")
-        box.press("确定")
+        box.press(OK)
         # What was made before stays: the window over the work area with the page, but set-up
         # stopped before the function keys were bound and before the initial maximise.
         self.window = wait_until(lambda: self.find_window(), WAIT, "the game window")
@@ -518,12 +521,12 @@ class GameWindow(unittest.TestCase):
         self.key("F5")
         box = self.message_box()
         self.assertEqual(box.text(), CLOSE_MSG)
-        box.press("取消")
+        box.press(CANCEL)
         time.sleep(1)
         self.assertIsNone(process.poll())
         self.server.reset()
         self.key("F5")
-        self.message_box().press("确定")
+        self.message_box().press(OK)
         self.assertEqual(process.wait(timeout=WAIT), 0)
         # The new copy opens its own game window on the page.
         self.server.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the new copy's page")
@@ -566,13 +569,13 @@ class GameWindow(unittest.TestCase):
         self.assertEqual([n.name for n in entries], [EXIT_ENTRY])
         entries[0].queryAction().doAction(0)
         box = self.message_box()
-        box.press("取消")
+        box.press(CANCEL)
         time.sleep(1)
         self.assertIsNone(self.find_window())
         self.click(ix + iw // 2, iy + ih // 2)
         wait_until(lambda: self.find_window(), WAIT, "the window back after the cancelled exit")
         self.click(*self.caption_button(-32))
-        self.message_box().press("确定")
+        self.message_box().press(OK)
         self.assertEqual(process.wait(timeout=WAIT), 0)
         # The icon goes with the window.
         wait_until(lambda: not self.display.find_windows("^%s$" % TIP), WAIT, "the icon removed")
@@ -651,7 +654,7 @@ class GameWindow(unittest.TestCase):
         self.key("F12")
         wait_until(lambda: self.find_window() is None, WAIT, "the window hidden for the exit entry")
         panel.click(item, exit_entry)
-        self.message_box().press("取消")
+        self.message_box().press(CANCEL)
         time.sleep(1)
         self.assertIsNone(self.find_window())
         self.assertIsNone(process.poll())
@@ -662,7 +665,7 @@ class GameWindow(unittest.TestCase):
         panel.click(item, exit_entry)
         box = self.message_box()
         self.assertEqual(box.text(), CLOSE_MSG)
-        box.press("确定")
+        box.press(OK)
         self.assertEqual(process.wait(timeout=WAIT), 0)
         wait_until(lambda: not panel.registered_items(), WAIT, "the item gone")
         self.assertIn("gone %s" % item, read(panel_log))

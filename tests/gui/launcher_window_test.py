@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
 
 import display  # noqa: E402
+from box_language import CANCEL, OK, chinese  # noqa: E402
 import test_product  # noqa: E402
 from page_server import PageServer  # noqa: E402
 from x_display import VirtualDisplay, wait_until  # noqa: E402
@@ -176,6 +177,7 @@ class Launcher(unittest.TestCase):
         env = self.display.environment()
         env.update(display.gui_environment())
         env.pop("NO_AT_BRIDGE", None)  # message boxes are read through the accessibility tree
+        env = chinese(env)
         env["DISPLAY"] = self.display.name
         # The program makes its desktop shortcut under HOME: the product's own directory.
         env["HOME"] = directory
@@ -270,18 +272,42 @@ class Launcher(unittest.TestCase):
         box = find_message_box(process.pid, "测试游戏", WAIT)
         self.assertIsNotNone(box, "no confirmation")
         self.assertEqual(box.text(), "确定要退出吗？")
-        self.assertEqual(box.buttons(), ["确定", "取消"])
+        self.assertEqual(box.buttons(), [OK, CANCEL])
         self.shot("launcher-close-confirmation")
-        box.press("取消")
+        box.press(CANCEL)
         time.sleep(1)
         self.assertIsNone(process.poll())
         self.skin_window(title)
         self.click(left + 475, top + 25)
         box = find_message_box(process.pid, "测试游戏", WAIT)
         self.assertIsNotNone(box)
-        box.press("确定")
+        box.press(OK)
         self.assertEqual(process.wait(WAIT), 0)
         self.assertFalse(any(r.startswith("/game") for r in self.server.requests))
+
+    def test_close_confirmation_speaks_the_players_language(self):
+        """The confirmation's buttons follow the player's locale, as GTK translates them."""
+        from atspi_dialog import find_message_box
+        self.server.pages["/plain"] = page(LOGIN_RGB, label="plain")
+        links = [html_link(self.server.url("/plain")), button_link(470, 20, 3)]
+        buttons = {2: ((0, 220, 220), (0, 0, 0), 30, 30)}
+        # Only LANG speaks: every variable that would override it is empty.
+        cases = [
+            ("C", ["OK", "Cancel"]),
+            ("zh_CN.UTF-8", ["确定(O)", "取消(C)"]),
+        ]
+        for lang, labels in cases:
+            with self.subTest(lang):
+                environment = {"LANG": lang, "LC_ALL": "", "LC_MESSAGES": "", "LANGUAGE": ""}
+                process, title = self.start(links, buttons, environment, initname="语言 " + lang,
+                                            closeMsg="确定要退出吗？")
+                _, (left, top, _, _) = self.skin_window(title)
+                self.click(left + 475, top + 25)
+                box = find_message_box(process.pid, "语言 " + lang, WAIT)
+                self.assertIsNotNone(box, "no confirmation")
+                self.assertEqual(box.buttons(), labels)
+                self.assertTrue(box.press(labels[0]))
+                self.assertEqual(process.wait(WAIT), 0)
 
     def test_a_player_works_in_a_page(self):
         """Focus moves, the clipboard, text through the keymap and an input method, and the
@@ -438,7 +464,7 @@ class Launcher(unittest.TestCase):
                 box = find_message_box(process.pid, "启动失败", WAIT)
                 self.assertIsNotNone(box, "no message")
                 self.assertEqual(box.text(), text)
-                box.press("确定")
+                box.press(OK)
                 then(process, title)
             return check
 

@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
 
 import display  # noqa: E402
+from box_language import CANCEL, OK, chinese  # noqa: E402
 import test_product  # noqa: E402
 from page_server import PageServer  # noqa: E402
 from x_display import VirtualDisplay, wait_until  # noqa: E402
@@ -201,6 +202,7 @@ class PageBridge(unittest.TestCase):
         env = self.display.environment()
         env.update(display.gui_environment())
         env.pop("NO_AT_BRIDGE", None)  # message boxes are read through the accessibility tree
+        env = chinese(env)
         env.update(self.link_recorder())
         env["DISPLAY"] = self.display.name
         env["HOME"] = self.directory  # the shortcut and the engine's cache stay with the product
@@ -505,12 +507,12 @@ class PageBridge(unittest.TestCase):
         self.key("F7")
         box = self.message_box(CLEAR_TITLE)
         self.assertEqual(box.text(), CLEAR_MSG)
-        self.assertEqual(box.buttons(), ["确定", "取消"])
-        box.press("取消")
+        self.assertEqual(box.buttons(), [OK, CANCEL])
+        box.press(CANCEL)
         time.sleep(2)
         self.assertEqual(sorted(self.cache_records()), sorted(records))
         self.key("F7")
-        self.message_box(CLEAR_TITLE).press("确定")
+        self.message_box(CLEAR_TITLE).press(OK)
         wait_until(lambda: not self.cache_records(), WAIT, "the disk cache emptied")
         # The page goes on after the clearing.
         self.server.reset()

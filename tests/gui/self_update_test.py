@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "update"))
 sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
 
 import display  # noqa: E402
+from box_language import OK, chinese  # noqa: E402
 import test_product  # noqa: E402
 from x_display import wait_until  # noqa: E402
 from update_server import Route, UpdateServer, unused_port  # noqa: E402
@@ -190,7 +191,7 @@ class SelfUpdate(unittest.TestCase):
 
     def start(self, cwd=None, accessible=False, **extra_env):
         # Accessible: its message boxes can be read and answered through the accessibility tree.
-        env = display.gui_environment() if accessible else dict(os.environ, NO_AT_BRIDGE="1")
+        env = chinese(display.gui_environment()) if accessible else dict(os.environ, NO_AT_BRIDGE="1")
         env.update(extra_env)
         for name in ("http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"):
             env.pop(name, None)
@@ -442,7 +443,7 @@ class SelfUpdate(unittest.TestCase):
         wait_until(lambda: close_window("self-update-test"), WAIT, "the game window")
         box = find_message_box(process.pid, "九霄仙域", WAIT)  # the product's initname
         self.assertIsNotNone(box, "the close confirmation")
-        box.press("确定")
+        box.press(OK)
         self.assertEqual(process.wait(timeout=WAIT), 0)
         wait_until(lambda: os.path.exists(self.exe) and read(self.exe) == new, WAIT, "the swap")
         self.assertEqual(read(os.path.join(self.program_dir, "Launcher_back_up")), old)

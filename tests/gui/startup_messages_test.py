@@ -13,6 +13,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import display  # noqa: E402
+from box_language import OK, chinese  # noqa: E402
 from raw_package import write_product  # noqa: E402
 from startup_cases import CAPTION, CASES, good_entries  # noqa: E402
 
@@ -20,7 +21,7 @@ LAUNCHER = None
 
 
 def start(product, cwd, env=None, stderr=subprocess.DEVNULL):
-    return subprocess.Popen([product], cwd=cwd, env=env or display.gui_environment(),
+    return subprocess.Popen([product], cwd=cwd, env=env or chinese(display.gui_environment()),
                             stdout=subprocess.DEVNULL, stderr=stderr)
 
 
@@ -51,9 +52,9 @@ class StartupMessages(unittest.TestCase):
                     box = find_message_box(process.pid, CAPTION, timeout=30)
                     self.assertIsNotNone(box, "no box captioned %s" % CAPTION)
                     self.assertEqual(box.text(), expected)
-                    self.assertEqual(box.buttons(), ["确定"])
+                    self.assertEqual(box.buttons(), [OK])
                     self.assertIsNone(process.poll(), "the program must wait for the player")
-                    self.assertTrue(box.press("确定"))
+                    self.assertTrue(box.press(OK))
                     process.wait(timeout=30)
                 finally:
                     if process.poll() is None:
@@ -96,15 +97,15 @@ class StartupMessages(unittest.TestCase):
             open(empty, "w").close()
             script = 'mount --bind "$1" "$2" && exec "$3"'
             process = subprocess.Popen(["unshare", "-m", "sh", "-c", script, "sh", empty, library, LAUNCHER],
-                                       cwd=work, env=display.gui_environment(), stdout=subprocess.DEVNULL,
+                                       cwd=work, env=chinese(display.gui_environment()), stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
             try:
                 box = find_message_box(process.pid, "launcher", timeout=30)
                 self.assertIsNotNone(box, "no box for the missing page engine")
                 self.assertIn("libwebkit2gtk-4.1-0", box.text())
-                self.assertEqual(box.buttons(), ["确定"])
+                self.assertEqual(box.buttons(), [OK])
                 self.assertEqual(_application(process.pid).childCount, 1, "a window besides the box")
-                self.assertTrue(box.press("确定"))
+                self.assertTrue(box.press(OK))
                 self.assertNotEqual(process.wait(timeout=30), 0)
             finally:
                 if process.poll() is None:
