@@ -349,8 +349,10 @@ class GameWindow(unittest.TestCase):
         self.display.xdotool("click", "--repeat", "2", "--delay", "80", "1")
         self.wait_geometry(RESTORED, "the first restored rectangle")
         rx, ry, rw, rh = RESTORED
-        time.sleep(1)
-        screen = self.shot("game-restored")
+        # The page inside the borders once the restored frame is drawn.
+        screen = wait_until(lambda: (lambda shot: shot if close_to(shot.pixel(rx + BORDER + 2, ry + CAPTION + 3),
+                                                                   PAGE_RGB) else None)(self.shot("game-restored")),
+                            WAIT, "the restored frame drawn", interval=0.3)
         pieces = [  # screen point, skin point
             ((rx + 3, ry + 20), (0 + 3, 20)),                    # top-left corner
             ((rx + rw - 3, ry + 20), (74 + 3, 20)),              # top-right corner

@@ -426,7 +426,8 @@ class Launcher(unittest.TestCase):
             def check(process, title):
                 _, (left, top, _, _) = self.skin_window(title)
                 self.server.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the page")
-                time.sleep(0.5)
+                self.wait_pixel(left + HTML_AREA[0] + 100, top + HTML_AREA[1] + 100, LOGIN_RGB, "the page shown",
+                                "edge-" + title)
                 screen = self.shot("edge-" + title)
                 for (x, y), rgb in expected:
                     self.assertTrue(close_to(screen.pixel(left + x, top + y), rgb),
