@@ -68,21 +68,6 @@ def processes_in(directory):
     return pids
 
 
-def has_update_worker(pid):
-    try:
-        tasks = os.listdir("/proc/%d/task" % pid)
-    except OSError:
-        return False
-    for task in tasks:
-        try:
-            with open("/proc/%d/task/%s/comm" % (pid, task)) as comm:
-                if comm.read().strip() == "update-worker":
-                    return True
-        except OSError:
-            pass
-    return False
-
-
 def close_window(title):
     """Asks the window titled `title` to close, as a window manager's close button does."""
     found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], stdout=subprocess.PIPE, text=True)
