@@ -213,7 +213,10 @@ class WineGameWindow(unittest.TestCase):
         self.display.xdotool("click", "--repeat", "2", "--delay", "80", "1")
         self.wait_geometry(RESTORED, "the first restored rectangle")
         rx, ry, rw, rh = RESTORED
-        time.sleep(1)
+        # Once the restored frame is drawn: its close button's picture where it belongs.
+        close_picture = style_pixel(10, 56)
+        wait_until(lambda: close_to(self.shot("wine-game-restored").pixel(rx + rw - BORDER - 32 + 10, ry + 5 + 16),
+                                    close_picture, 40), WAIT, "the restored frame drawn", interval=0.5)
         screen = self.shot("wine-game-restored")
         for (sx, sy), (px, py) in (((rx + 3, ry + 20), (3, 20)), ((rx + rw - 3, ry + 20), (77, 20)),
                                    ((rx + 3, ry + rh - 3), (101, 3)), ((rx + rw - 3, ry + rh - 3), (175, 3)),
