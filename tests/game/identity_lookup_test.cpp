@@ -74,12 +74,14 @@ TEST(IdentityLookupGate, ARequestStillRunningAfterItsAnswerGivesTheFallbackAtOnc
 
 TEST(IdentityLookupGate, TheWorkersRequestMayOutliveTheGate) {
   std::function<void()> request;
+  int ran = 0;
   {
     game::IdentityLookupGate gate;
     ASSERT_EQ(gate.Request(), Step::startLookup);
-    request = gate.Wrap([] {});
+    request = gate.Wrap([&ran] { ++ran; });
   }
   request();  // no gate any more: only the shared state is touched
+  EXPECT_EQ(ran, 1);  // the request itself still runs, once
 }
 
 }  // namespace

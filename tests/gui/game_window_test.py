@@ -255,6 +255,22 @@ class GameWindow(unittest.TestCase):
         publish(area)
         self.addCleanup(publish, WORKAREA)
 
+    def programs_running(self):
+        """Pids of the processes running this case's product."""
+        pids = []
+        for entry in os.listdir("/proc"):
+            try:
+                if entry.isdigit() and os.readlink("/proc/%s/exe" % entry) == self.product:
+                    pids.append(int(entry))
+            except OSError:
+                pass
+        return sorted(pids)
+
+    def title_windows(self):
+        """Every window, shown or not, titled as this case's game window."""
+        found = self.display.run("xdotool", "search", "--name", "^%s$" % self.title, check=False).split()
+        return [int(window) for window in found if self.display.geometry(int(window))[2] > 100]
+
     def backdrop_iconified(self):
         # Only what this program asked: the X server gives a later program's window the
         # number an ended one's had.
@@ -335,8 +351,10 @@ class GameWindow(unittest.TestCase):
         self.display.xdotool("click", "--repeat", "2", "--delay", "80", "1")
         self.wait_geometry(RESTORED, "the first restored rectangle")
         rx, ry, rw, rh = RESTORED
-        time.sleep(1)
-        screen = self.shot("game-restored")
+        # The page inside the borders once the restored frame is drawn.
+        screen = wait_until(lambda: (lambda shot: shot if close_to(shot.pixel(rx + BORDER + 2, ry + CAPTION + 3),
+                                                                   PAGE_RGB) else None)(self.shot("game-restored")),
+                            WAIT, "the restored frame drawn", interval=0.3)
         pieces = [  # screen point, skin point
             ((rx + 3, ry + 20), (0 + 3, 20)),                    # top-left corner
             ((rx + rw - 3, ry + 20), (74 + 3, 20)),              # top-right corner
@@ -414,7 +432,7 @@ class GameWindow(unittest.TestCase):
         self.wait_geometry(WORKAREA, "maximised after the menu's full screen")
 
         # The menu's restart and cache entries ask first, as their keys do; Cancel keeps all.
-        from atspi_dialog import find_message_box
+        from atspi_dialog import find_message_box, wait_until_closed
         for entry, caption, text in (("重启客户端(F5)", INITNAME, CLOSE_MSG), ("清除缓存(F7)", CLEAR_TITLE, CLEAR_MSG)):
             self.click(*self.caption_button(-152))
             found = wait_until(lambda: [n for n in menu_items(process.pid) if n.name == entry], WAIT, "the menu")
@@ -423,8 +441,11 @@ class GameWindow(unittest.TestCase):
             self.assertIsNotNone(box, "the confirmation of " + entry)
             self.assertEqual(box.text(), text)
             box.press(CANCEL)
+            self.assertTrue(wait_until_closed(process.pid, caption, WAIT),
+                            "the confirmation of %s stays" % entry)
             time.sleep(1)
             self.assertIsNone(process.poll(), "Cancel ended the program")
+            self.assertEqual(self.programs_running(), [process.pid], "a copy started")
             self.assertEqual(self.geometry(), WORKAREA)
 
         self.key("F10")
@@ -435,6 +456,8 @@ class GameWindow(unittest.TestCase):
         # made no button).
         self.key("F12")
         wait_until(self.backdrop_iconified, WAIT, "the request to minimise")
+        self.assertIsNone(process.poll(), "the program ended on minimising")
+        self.assertIsNotNone(self.find_window(visible=False), "the window gone")
 
         # Close: Cancel leaves everything as it was; OK ends the program.
         self.click(*self.caption_button(-32))
@@ -517,13 +540,21 @@ class GameWindow(unittest.TestCase):
         self.assertIsNone(self.process.poll())
 
     def test_restart_starts_a_new_copy(self):
+        from atspi_dialog import wait_until_closed
         process = self.start()
         self.key("F5")
         box = self.message_box()
         self.assertEqual(box.text(), CLOSE_MSG)
+        requests = len(self.server.requests)
         box.press(CANCEL)
-        time.sleep(1)
+        # Cancel keeps all: the box goes, and for a while no copy starts, no page loads
+        # again and no other window shows.
+        self.assertTrue(wait_until_closed(process.pid, INITNAME, WAIT), "the confirmation stays")
+        time.sleep(3)
         self.assertIsNone(process.poll())
+        self.assertEqual(self.programs_running(), [process.pid], "a copy started")
+        self.assertNotIn("/game", self.server.requests[requests:])
+        self.assertEqual(self.title_windows(), [self.window])
         self.server.reset()
         self.key("F5")
         self.message_box().press(OK)
@@ -580,6 +611,23 @@ class GameWindow(unittest.TestCase):
         # The icon goes with the window.
         wait_until(lambda: not self.display.find_windows("^%s$" % TIP), WAIT, "the icon removed")
 
+
+    def test_minimise_and_boss_key_buttons(self):
+        # With a tray: the minimise button asks the window manager to minimise and the
+        # program goes on; the boss-key button hides the window to the tray instead.
+        self.start_tray("bottom")
+        process = self.start()
+        self.wait_geometry(WORKAREA, "the window over the work area")
+        self.click(*self.caption_button(-92))
+        wait_until(self.backdrop_iconified, WAIT, "the request to minimise")
+        self.assertIsNone(process.poll(), "the program ended on minimising")
+        self.assertIsNotNone(self.find_window(visible=False), "the window gone")
+        requests = read(self.backdrop_log)[self.backdrop_mark:].count("iconify %d" % self.window)
+        self.click(*self.caption_button(-122))
+        wait_until(lambda: self.find_window() is None, WAIT, "the window hidden")
+        wait_until(lambda: self.display.find_windows("^%s$" % TIP), WAIT, "the tray icon with its tip")
+        self.assertEqual(read(self.backdrop_log)[self.backdrop_mark:].count("iconify %d" % self.window), requests)
+        self.assertIsNone(process.poll(), "the program ended on hiding")
 
     def test_tray_menu_opens_fully_on_screen(self):
         # A tray at the bottom edge (the menu opens above the icon) and at the top edge

@@ -452,7 +452,8 @@ class Launcher(unittest.TestCase):
             def check(process, title):
                 _, (left, top, _, _) = self.skin_window(title)
                 self.server.wait_report(lambda r: r.get("loaded") == "1", WAIT, "the page")
-                time.sleep(0.5)
+                self.wait_pixel(left + HTML_AREA[0] + 100, top + HTML_AREA[1] + 100, LOGIN_RGB, "the page shown",
+                                "edge-" + title)
                 screen = self.shot("edge-" + title)
                 for (x, y), rgb in expected:
                     self.assertTrue(close_to(screen.pixel(left + x, top + y), rgb),
@@ -497,6 +498,18 @@ class Launcher(unittest.TestCase):
                 if process.poll() is None:
                     process.kill()
                     process.wait()
+
+    def test_closed_by_the_window_manager(self):
+        # The window manager's close ends the program at once, with no game window.
+        self.server.pages["/login"] = page(LOGIN_RGB, HEADER + self.server.url("/game?from=launcher"), label="login")
+        process, title = self.start([html_link(self.server.url("/login"))], initname="测试游戏",
+                                    closeMsg="确定要退出吗？")
+        window, (left, top, _, _) = self.skin_window(title)
+        self.server.wait_report(lambda r: r.get("from") == "login" and r.get("loaded") == "1", WAIT, "the login page")
+        self.wait_pixel(left + 100, top + 200, LOGIN_RGB, "the page shown", "closed-by-window-manager")
+        display.request_close(window, self.display.name)
+        self.assertEqual(process.wait(WAIT), 0)
+        self.assertFalse(any(r.startswith("/game") for r in self.server.requests), self.server.requests)
 
 
 if __name__ == "__main__":

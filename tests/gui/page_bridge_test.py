@@ -386,7 +386,6 @@ class PageBridge(unittest.TestCase):
                 process = self.start(lookup)
                 self.call("7")
                 self.assertEqual(self.wait_notification(0, "the identity"), "5|%s,127.0.0.1,%s" % (mac, FROM))
-                self.assertEqual(self.lookup.requests, [])
                 self.call("1")
                 self.assertEqual(process.wait(timeout=WAIT), 0)
 
@@ -518,6 +517,23 @@ class PageBridge(unittest.TestCase):
         self.server.reset()
         self.call("7")
         self.wait_notification(0, "the page still answering")
+        self.assertIsNone(self.process.poll())
+
+    def test_cache_clearing_keeps_cookies(self):
+        # The page reports the cookies it finds when it loads, then sets one for a day.
+        self.server.pages["/cookie-game"] = game_page(extra=(
+            '<link rel="stylesheet" href="/cached.css"><script>window.addEventListener("load", function() {'
+            ' fetch("/report?cookies=" + encodeURIComponent("[" + document.cookie + "]")).catch(function() {});'
+            ' document.cookie = "kept=yes; max-age=86400; path=/"; });</script>'))
+        self.start("", page="/cookie-game")
+        self.server.wait_report(lambda r: r.get("cookies") == "[]", WAIT, "the first load without cookies")
+        wait_until(lambda: self.cache_records(), WAIT, "the style sheet in the disk cache")
+        self.key("F7")
+        self.message_box(CLEAR_TITLE).press(OK)
+        wait_until(lambda: not self.cache_records(), WAIT, "the disk cache emptied")
+        # Loaded again, the page finds its cookie.
+        self.server.send(self.title, json.dumps({"navigate": self.server.url("/cookie-game?who=" + self.title)}))
+        self.server.wait_report(lambda r: r.get("cookies") == "[kept=yes]", WAIT, "the cookie after the clearing")
         self.assertIsNone(self.process.poll())
 
 

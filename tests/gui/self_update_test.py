@@ -3,9 +3,8 @@
 keys and signatures made here. What is checked is what an operator would see: the
 requests the server receives, the program's files, whether the running client goes on,
 and the new version's own start (its configuration asks the server for another version
-file). The update worker runs on a thread named "update-worker", started before the
-launcher opens its page; once the page has been asked for and the thread is gone, the
-outcome is final.
+file). The update worker's outcome is read from the product's log: each outcome ends
+with its own line there.
 
     self_update_test.py PROGRAM
 """
@@ -68,21 +67,6 @@ def processes_in(directory):
             except OSError:
                 pass
     return pids
-
-
-def has_update_worker(pid):
-    try:
-        tasks = os.listdir("/proc/%d/task" % pid)
-    except OSError:
-        return False
-    for task in tasks:
-        try:
-            with open("/proc/%d/task/%s/comm" % (pid, task)) as comm:
-                if comm.read().strip() == "update-worker":
-                    return True
-        except OSError:
-            pass
-    return False
 
 
 def close_window(title):
@@ -231,10 +215,11 @@ class SelfUpdate(unittest.TestCase):
         self.server.routes["/update/version.txt"] = Route(b"1.30", held=release)
         return old, new, release
 
-    def wait_worker_done(self, process):
-        # The launcher starts the worker before it opens its page.
-        wait_until(lambda: {"/launcher.html", "/start.html"} & set(self.server.paths()), WAIT, "the launcher's page")
-        wait_until(lambda: not has_update_worker(process.pid), WAIT, "the update worker's end")
+    def wait_worker_done(self, logged):
+        """Waits for the update worker's outcome: its line in the product's log, starting
+        with `logged` (the worker writes it last)."""
+        wait_until(lambda: any(line.startswith(logged) for line in self.product_log()), WAIT,
+                   "the update worker's outcome %r" % logged)
 
     def product_log(self):
         try:
@@ -243,11 +228,8 @@ class SelfUpdate(unittest.TestCase):
         except FileNotFoundError:
             return []
 
-    def expect_refused(self, process, old, exe_requested, logged=None):
-        self.wait_worker_done(process)
-        if logged is not None:
-            log = self.product_log()
-            self.assertTrue(any(line.startswith(logged) for line in log), (logged, log))
+    def expect_refused(self, process, old, exe_requested, logged):
+        self.wait_worker_done(logged)
         self.assertIsNone(process.poll(), "the running client must go on")
         self.assertEqual(read(self.exe), old, "the client's file changed")
         self.assertEqual(os.listdir(self.program_dir), ["launcher"], "something was left behind")
@@ -259,10 +241,12 @@ class SelfUpdate(unittest.TestCase):
         old = self.product()
         for version in (b"1.4\r\n9.0\r\n", b"1.04", b"\xef\xbb\xbf2.0\r\n"):
             with self.subTest(version=version):
+                shutil.rmtree(self.state, ignore_errors=True)
                 self.server.requests.clear()
                 self.install(old)
                 self.publish(self.new_version(), version=version)
-                self.expect_refused(self.start(), old, exe_requested=False)
+                self.expect_refused(self.start(), old, exe_requested=False,
+                                    logged="update check: version 1.4 is current")
 
     def test_downloads_an_earlier_run_left_unfinished_are_removed(self):
         # A run ended in the middle of its downloads (the player closed the launcher): the
@@ -274,7 +258,7 @@ class SelfUpdate(unittest.TestCase):
             with open(os.path.join(self.program_dir, name), "wb") as file:
                 file.write(b"partial")
         process = self.start()
-        self.wait_worker_done(process)
+        self.wait_worker_done("update check: version 1.4 is current")
         self.assertEqual(sorted(os.listdir(self.program_dir)), ["launcher", "notes12launcher.txt"])
         process.kill()
         process.wait()
@@ -322,13 +306,15 @@ class SelfUpdate(unittest.TestCase):
                  ("unreachable", lambda: None, {"port": unused_port()})]
         for name, prepare, values in cases:
             with self.subTest(name):
+                shutil.rmtree(self.state, ignore_errors=True)
                 self.server.requests.clear()
                 self.publish(self.new_version())
                 prepare()
                 client = self.product(**values) if values else old
                 self.install(client)
                 process = self.start()
-                self.expect_refused(process, client, exe_requested=False)
+                self.expect_refused(process, client, exe_requested=False,
+                                    logged="update check failed: version file not fetched: ")
 
     def check_updated(self, process, new, cwd):
         self.assertEqual(process.wait(timeout=WAIT), 0, "the old client ends by itself")
@@ -374,7 +360,7 @@ class SelfUpdate(unittest.TestCase):
         self.server.routes["/restart-now"] = Route(silent=True)
         release.set()
         # The update is fetched and verified, then waits for the game window to end.
-        self.wait_worker_done(process)
+        self.wait_worker_done("update 1.30 waiting")
         self.assertIsNone(process.poll(), "the game must go on")
         self.assertEqual(read(self.exe), old)
         # The restart ends the window; the swap starts the new version, and no copy of the
@@ -410,7 +396,7 @@ class SelfUpdate(unittest.TestCase):
         wait_until(lambda: "/restart-now" in self.server.paths(), WAIT, "the game page")
         self.server.routes["/restart-now"] = Route(silent=True)
         release.set()
-        self.wait_worker_done(process)
+        self.wait_worker_done("update 1.30 waiting")
         restart.set()
         self.assertEqual(process.wait(timeout=WAIT), 0)
         # The restart the player asked for happens: the old version starts again, in place.
@@ -419,7 +405,7 @@ class SelfUpdate(unittest.TestCase):
         self.assertEqual(read(self.exe), old)
         # It fetches the update once more but does not try the swap again in this run.
         restarted = processes_of(self.exe)[0]
-        wait_until(lambda: not has_update_worker(restarted), WAIT, "the restarted client's update worker")
+        self.wait_worker_done("update not installed: the swap failed when it was last tried")
         self.assertEqual(processes_of(self.exe), [restarted])
         self.assertEqual(read(self.exe), old)
         self.assertNotIn("/update/version-new.txt", self.server.paths())
@@ -432,7 +418,7 @@ class SelfUpdate(unittest.TestCase):
         wait_until(lambda: "/game.html" in self.server.paths(), WAIT, "the game window's page")
         release.set()
         # The update is fetched and verified, then waits: the game goes on with the old client.
-        self.wait_worker_done(process)
+        self.wait_worker_done("update 1.30 waiting")
         self.assertIsNone(process.poll(), "the game must go on")
         self.assertEqual(read(self.exe), old)
         downloads = [name for name in os.listdir(self.program_dir) if name != "launcher"]

@@ -1,6 +1,9 @@
 // The skin button owns the pictures it is given: each distinct bitmap is deleted once,
-// however many faces show it and however often the pictures are replaced (run under the
-// address sanitizer, a second deletion or a leak fails the test).
+// however many faces show it and however often the pictures are replaced. The GTK
+// backend's bitmaps are cairo surfaces: the test holds a reference of its own to each and
+// reads the count the button leaves (under the address sanitizer a second deletion or a
+// leak fails too).
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "launcher/skin_button.h"
@@ -21,11 +24,27 @@ platform::BitmapHandle NewBitmap() {
   return image.Detach();
 }
 
+// A new bitmap the test keeps a reference of its own to, beside the one it hands over.
+cairo_surface_t* Watched(platform::BitmapHandle bitmap) {
+  auto* surface = reinterpret_cast<cairo_surface_t*>(bitmap);
+  if (surface != nullptr) cairo_surface_reference(surface);
+  return surface;
+}
+
+// References left besides the test's own: 1 while the button holds the bitmap, 0 once it let go.
+unsigned HeldBesidesTheTest(cairo_surface_t* surface) { return cairo_surface_get_reference_count(surface) - 1; }
+
 TEST(SkinButtonImages, TheSamePictureForSeveralFacesIsDeletedOnce) {
-  CxSkinButton button;
   platform::BitmapHandle shared = NewBitmap();
-  ASSERT_NE(shared, nullptr);
-  button.SetImages(shared, shared, shared);
+  cairo_surface_t* surface = Watched(shared);
+  ASSERT_NE(surface, nullptr);
+  {
+    CxSkinButton button;
+    button.SetImages(shared, shared, shared);
+    EXPECT_EQ(HeldBesidesTheTest(surface), 1u);
+  }
+  EXPECT_EQ(HeldBesidesTheTest(surface), 0u);
+  cairo_surface_destroy(surface);
 }
 
 TEST(SkinButtonImages, ReplacingKeepsPicturesStillInUseAndDeletesTheRest) {
@@ -33,9 +52,20 @@ TEST(SkinButtonImages, ReplacingKeepsPicturesStillInUseAndDeletesTheRest) {
   platform::BitmapHandle first = NewBitmap();
   platform::BitmapHandle second = NewBitmap();
   platform::BitmapHandle third = NewBitmap();
+  cairo_surface_t* surfaces[] = {Watched(first), Watched(second), Watched(third)};
+  for (cairo_surface_t* surface : surfaces) ASSERT_NE(surface, nullptr);
   button.SetImages(first, second, nullptr);
+  EXPECT_EQ(HeldBesidesTheTest(surfaces[0]), 1u);
+  EXPECT_EQ(HeldBesidesTheTest(surfaces[1]), 1u);
   button.SetImages(second, third, second);  // first goes, second stays
+  EXPECT_EQ(HeldBesidesTheTest(surfaces[0]), 0u);
+  EXPECT_EQ(HeldBesidesTheTest(surfaces[1]), 1u);
+  EXPECT_EQ(HeldBesidesTheTest(surfaces[2]), 1u);
   button.SetImages(nullptr, nullptr, nullptr);
+  for (cairo_surface_t* surface : surfaces) {
+    EXPECT_EQ(HeldBesidesTheTest(surface), 0u);
+    cairo_surface_destroy(surface);
+  }
 }
 
 }  // namespace

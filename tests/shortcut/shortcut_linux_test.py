@@ -148,7 +148,15 @@ class DesktopShortcut(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
             desktop = Desktop(root)
             product = desktop.product()
-            desktop.start(product, cwd=desktop.directory)
+            process = subprocess.Popen([product], cwd=desktop.directory,
+                                       env=program_runs.quiet_environment(desktop.home),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                # The shortcut comes before the first window: once it shows, none was made.
+                self.assertTrue(program_runs.wait_until_shown(process, timeout=60), "the program showed no window")
+            finally:
+                process.kill()
+                process.wait()
             self.assertEqual(desktop.files(), [])
 
     def test_a_fifo_named_like_an_entry_does_not_hold_up_the_start(self):
@@ -176,7 +184,21 @@ class DesktopShortcut(unittest.TestCase):
     def test_none_for_a_product_that_ends_the_start_silently(self):
         with tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
             desktop = Desktop(root)
-            desktop.start(desktop.product(link_count=0))
+            state = os.path.join(root, "state")
+            process = subprocess.Popen([desktop.product(link_count=0)], cwd=desktop.current,
+                                       env=program_runs.quiet_environment(desktop.home, XDG_STATE_HOME=state),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                self.assertEqual(process.wait(timeout=60), 0)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+            # The program read its configuration and said why it ended: it got that far.
+            log_path = os.path.join(state, "mygame", "launcher.log")
+            self.assertTrue(os.path.exists(log_path), "no log: the program did not get to its configuration")
+            with open(log_path, encoding="utf-8") as log:
+                self.assertIn(" start-up failed: config/cg.txt: linkCount is missing or below 1", log.read())
             self.assertEqual(desktop.files(), [])
 
     def test_every_path_gives_an_entry_desktops_accept_and_launch(self):
@@ -235,7 +257,15 @@ class DesktopShortcut(unittest.TestCase):
                     tempfile.TemporaryDirectory(prefix="launcher-shortcut-") as root:
                 desktop = Desktop(root, program_dir=os.fsdecode(program_dir))
                 product = desktop.product(name=os.fsdecode(name))
-                desktop.start(product)
+                process = subprocess.Popen([product], cwd=desktop.current,
+                                           env=program_runs.quiet_environment(desktop.home),
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                try:
+                    self.assertTrue(program_runs.wait_until_shown(process, timeout=60),
+                                    "the program showed no window")
+                finally:
+                    process.kill()
+                    process.wait()
                 self.assertEqual(desktop.files(), [])
 
 

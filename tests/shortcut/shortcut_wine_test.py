@@ -150,7 +150,42 @@ class DesktopShortcut(unittest.TestCase):
 
     def test_none_when_started_from_the_desktop_directory(self):
         product = self.product("Game%s.exe" % self.tag)
-        run_until_window_or_end(product, DESKTOP)
+        process = subprocess.Popen([WINE_RUN, product], cwd=DESKTOP, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            # The shortcut comes before the first window: once it shows, none was made.
+            deadline = time.monotonic() + RUN_WAIT
+            while time.monotonic() < deadline and process.poll() is None and not visible_window_of(process.pid):
+                time.sleep(0.3)
+            self.assertIsNone(process.poll(), "the program ended without a window")
+            self.assertTrue(visible_window_of(process.pid), "the program showed no window")
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.assertEqual(self.new_links(), set())
+
+    def test_none_for_a_product_that_ends_the_start_silently(self):
+        name = "Game%s" % self.tag
+        product = self.product(name + ".exe", link_count=0)
+        process = subprocess.Popen([WINE_RUN, product], cwd=self.current, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        try:
+            self.assertEqual(process.wait(timeout=RUN_WAIT * 2), 0)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        # The program read its configuration and said why it ended: it got that far.
+        users = os.path.join(wine_prefix(), "drive_c", "users")
+        logs = [os.path.join(top, "launcher.log") for top, _, files in os.walk(users)
+                if os.path.basename(top) == name and "launcher.log" in files]
+        self.assertEqual(len(logs), 1, "the product's log")
+        with open(logs[0], encoding="utf-8") as log:
+            said = log.read()
+        os.remove(logs[0])
+        os.rmdir(os.path.dirname(logs[0]))
+        self.assertIn(" start-up failed: config/cg.txt: linkCount is missing or below 1", said)
         self.assertEqual(self.new_links(), set())
 
 

@@ -65,3 +65,23 @@ def find_message_box(pid, caption, timeout):
                     return MessageBox(window)
         time.sleep(0.2)
     return None
+
+
+def wait_until_closed(pid, caption, timeout):
+    """Whether process `pid` shows no top-level box titled `caption` any more, waiting up to
+    `timeout` seconds for it to go."""
+    deadline = time.monotonic() + timeout
+    while True:
+        app = _application(pid)
+        shown = False
+        if app is not None:
+            for index in range(app.childCount):
+                window = app.getChildAtIndex(index)
+                if window is not None and window.name == caption and window.getRoleName() in (
+                        "alert", "dialog", "frame"):
+                    shown = True
+        if not shown:
+            return True
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.2)

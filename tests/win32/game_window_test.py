@@ -213,7 +213,10 @@ class WineGameWindow(unittest.TestCase):
         self.display.xdotool("click", "--repeat", "2", "--delay", "80", "1")
         self.wait_geometry(RESTORED, "the first restored rectangle")
         rx, ry, rw, rh = RESTORED
-        time.sleep(1)
+        # Once the restored frame is drawn: its close button's picture where it belongs.
+        close_picture = style_pixel(10, 56)
+        wait_until(lambda: close_to(self.shot("wine-game-restored").pixel(rx + rw - BORDER - 32 + 10, ry + 5 + 16),
+                                    close_picture, 40), WAIT, "the restored frame drawn", interval=0.5)
         screen = self.shot("wine-game-restored")
         for (sx, sy), (px, py) in (((rx + 3, ry + 20), (3, 20)), ((rx + rw - 3, ry + 20), (77, 20)),
                                    ((rx + 3, ry + rh - 3), (101, 3)), ((rx + rw - 3, ry + rh - 3), (175, 3)),
@@ -358,6 +361,38 @@ class WineGameWindow(unittest.TestCase):
         self.assertEqual(self.boxreader("--press", "ok", caption=CLEAR_TITLE).returncode, 0)
         wait_until(lambda: self.cached() == 0, WAIT, "the cache emptied")
         self.assertIsNone(self.program.poll())
+
+    def test_cancel_on_the_restart_starts_no_copy(self):
+        def copies():
+            """Processes running this case's product, by the path on their command line."""
+            found = []
+            for entry in os.listdir("/proc"):
+                try:
+                    with open("/proc/%s/cmdline" % entry, "rb") as cmdline:
+                        if entry.isdigit() and self.work.name.encode() in cmdline.read().replace(b"\\", b"/"):
+                            found.append(int(entry))
+                except OSError:
+                    pass
+            return found
+
+        self.start()
+        self.window = wait_until(self.game_window, WAIT * 2, "the game window")
+        running = wait_until(copies, WAIT, "the program among the processes")
+        # F5 asks first; Cancel (the box closed) keeps the one copy and its one window.
+        self.key("F5")
+        self.assertEqual(self.box()["text"], CLOSE_MESSAGE)
+        self.assertEqual(self.boxreader("--press", "cancel", timeout=10).returncode, 0)
+        time.sleep(3)
+        self.assertIsNone(self.program.poll())
+        self.assertEqual(sorted(copies()), sorted(running), "a copy started")
+        windows = [w for w in self.display.run("xdotool", "search", "--name", "^%s$" % TITLE, check=False).split()
+                   if self.display.geometry(int(w))[2] > 100]
+        self.assertEqual(windows, [str(self.window)])
+        # OK ends this program and starts a new copy, which the same look finds.
+        self.key("F5")
+        self.assertEqual(self.boxreader("--press", "ok").returncode, 0)
+        self.assertEqual(self.program.wait(WAIT), 0)
+        wait_until(lambda: set(copies()) - set(running), WAIT, "the new copy")
 
 
 if __name__ == "__main__":
