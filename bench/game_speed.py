@@ -16,11 +16,14 @@ scenes (lit meshes; 100 000 points). The pages are served from loopback; a frame
 each page counts its animation frames over a span after a warm-up and reports them.
 
 Every program plays every game in each round, one at a time on one private virtual display
-with a compositing manager, in an order that rotates from round to round. Figures per run:
-frames per second, and PSS summed over every process the program started, read when the
-meter reports. Medians over the rounds, each round's figure in brackets, and the ratios
-with their goals. With --variant NAME=PATH another build of the launcher plays in the same
-rounds (for example the build before a change).
+with a compositing manager, in an order that rotates from round to round, each run in a
+fresh home directory of its own (Chromium's profile in it). All three show the page in the
+same viewport: the game window's, measured first; the other two windows are sized until
+their pages report that same viewport, and a run whose page reports another one does not
+count. Figures per run: frames per second, and PSS summed over every process the program
+started, read when the meter reports. Medians over the rounds, each round's figure in
+brackets, and the ratios with their goals. With --variant NAME=PATH another build of the
+launcher plays in the same rounds (for example the build before a change).
 
     bench/setup-games
     bench/game_speed.py [--rounds N] [--games NAME,...] [--variant NAME=PATH]...
@@ -44,7 +47,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "launcher"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 from side_by_side import Run, _Prctl, chromium_app_command  # noqa: E402
-from x_display import SCREEN, VirtualDisplay  # noqa: E402
+from x_display import VirtualDisplay  # noqa: E402
 import test_product  # noqa: E402
 
 GAMES_DIR = os.path.join(HERE, "games")
@@ -55,7 +58,7 @@ GAMES = {
     "three-meshes": ("/games/three_meshes.html", "WebGL"),
     "three-points": ("/games/three_points.html", "WebGL"),
 }
-WINDOW = (SCREEN[0] - 20, SCREEN[1] - 40)  # the bare engine's and Chromium's windows
+VIEWPORT_PAGE = "/games/viewport.html"
 EXTRA_WAIT = 60  # seconds beyond warm-up and span before a run counts as failed
 METER = '<script src="/bench/meter.js"></script><script src="/bench/drive_2048.js"></script>'
 
@@ -149,7 +152,7 @@ class GameWindow:
         os.makedirs(directory)
         self.product = os.path.join(directory, "launcher")
 
-    def command(self, url):
+    def command(self, url, home):
         # A product has at least one link record.
         test_product.write(self.program, self.product, {"title": "game-speed", "firstUrl": url},
                            [{"type": 1, "url": "", "x": 0, "y": 0}])
@@ -161,12 +164,13 @@ class BareEngine:
 
     def __init__(self, program):
         self.program = program
+        self.size = None  # the window's, set by fit_viewports
 
     def prepare(self, work):
         pass
 
-    def command(self, url):
-        return [self.program, url, str(WINDOW[0]), str(WINDOW[1])]
+    def command(self, url, home):
+        return [self.program, url, str(self.size[0]), str(self.size[1])]
 
 
 class Chromium:
@@ -174,23 +178,77 @@ class Chromium:
 
     def __init__(self, program):
         self.program = program
-        self.profile = None
+        self.size = None  # the outer window's, set by fit_viewports
 
     def prepare(self, work):
-        self.profile = os.path.join(work, "chromium-profile")
+        pass
 
-    def command(self, url):
-        return chromium_app_command(self.program, url, self.profile, WINDOW)
+    def command(self, url, home):
+        return chromium_app_command(self.program, url, os.path.join(home, "chromium-profile"), self.size)
 
 
-def one_run(contender, game, number, server, env, work, infrastructure, warm, span):
+def new_home(work, number):
+    home = os.path.join(work, "home-%d" % number)
+    os.makedirs(home)
+    return home
+
+
+def measure_viewport(contender, number, server, env, work, infrastructure):
+    """The viewport (width, height) that `contender` gives the benchmark's viewport page."""
+    url = server.url("%s?run=%d&warm=1500&span=500" % (VIEWPORT_PAGE, number))
+    home = new_home(work, number)
+    run = Run(contender.command(url, home), dict(env, HOME=home), work, infrastructure)
+    try:
+        report = server.wait_report(lambda r: r.get("run") == str(number) and "fps" in r, 2 + EXTRA_WAIT,
+                                    "the viewport in %s" % contender.name)
+        return int(report["width"]), int(report["height"])
+    finally:
+        run.end()
+        time.sleep(0.5)
+
+
+def fit_viewports(contenders, server, env, work, infrastructure):
+    """The game window's viewport; sizes the other programs' windows to show the same one.
+    Raises AssertionError when a program cannot be made to show it."""
+    number = 0
+    target = None
+    for contender in contenders:
+        number -= 1
+        if isinstance(contender, GameWindow):
+            viewport = measure_viewport(contender, number, server, env, work, infrastructure)
+            if target is None:
+                target = viewport
+            elif viewport != target:
+                raise AssertionError("%s shows a %dx%d viewport, %s %dx%d" % (
+                    contender.name, *viewport, contenders[0].name, *target))
+            continue
+        contender.size = target
+        for _ in range(3):
+            viewport = measure_viewport(contender, number, server, env, work, infrastructure)
+            if viewport == target:
+                break
+            # The window's frame (a title bar drawn by the program, say) takes the rest.
+            contender.size = tuple(s + t - v for s, t, v in zip(contender.size, target, viewport))
+            number -= 1
+        else:
+            raise AssertionError("%s shows a %dx%d viewport for a %dx%d window, not %dx%d" % (
+                contender.name, *viewport, *contender.size, *target))
+        print("%s: a %dx%d window shows the %dx%d viewport" % (contender.name, *contender.size, *target), flush=True)
+    return target
+
+
+def one_run(contender, game, number, server, env, work, infrastructure, warm, span, viewport):
     path, _ = GAMES[game]
     url = server.url("%s?run=%d&warm=%d&span=%d" % (path, number, warm * 1000, span * 1000))
-    run = Run(contender.command(url), env, work, infrastructure)
+    home = new_home(work, number)
+    run = Run(contender.command(url, home), dict(env, HOME=home), work, infrastructure)
     try:
         report = server.wait_report(lambda r: r.get("run") == str(number) and "fps" in r,
                                     warm + span + EXTRA_WAIT, "%s in %s" % (game, contender.name))
         processes, uss, others = run.memory_mib()
+        shown = (int(report["width"]), int(report["height"]))
+        if shown != viewport:
+            raise AssertionError("the page showed a %dx%d viewport, not %dx%d" % (*shown, *viewport))
         # A page that failed (no WebGL context, say) shows no game: its frames do not count.
         error = report.get("error", "")
         return {"fps": None if error else float(report["fps"]), "error": error, "pss": sum(processes.values()),
@@ -212,8 +270,9 @@ def fmt(value, pattern="%.1f"):
     return "n/a" if value is None else pattern % value
 
 
-def report(contenders, games, results, rounds, loads):
-    print("%d rounds, medians [each round]; machine load average %.1f before, %.1f after" % (rounds, *loads))
+def report(contenders, games, results, rounds, loads, viewport):
+    print("%d rounds, medians [each round]; page viewport %dx%d in every program; machine load average %.1f "
+          "before, %.1f after" % (rounds, *viewport, *loads))
     print("%-13s %-10s %-14s %8s %-24s %9s %s" % ("game", "kind", "program", "frames/s", "", "PSS MB", ""))
     for game in games:
         for contender in contenders:
@@ -292,14 +351,13 @@ def main():
     server = GameServer(modules)
     try:
         with tempfile.TemporaryDirectory() as work, VirtualDisplay(compositor=True) as display:
-            home = os.path.join(work, "home")
-            os.makedirs(home)
-            env = display.environment(NO_AT_BRIDGE="1", HOME=home)
+            env = display.environment(NO_AT_BRIDGE="1")  # and a HOME of its own for each run
             for variable in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"):
                 env.pop(variable, None)
             infrastructure = [p.pid for p in display.processes]
             for contender in contenders:
                 contender.prepare(work)
+            viewport = fit_viewports(contenders, server, env, work, infrastructure)
             number = 0
             for round_number in range(args.rounds):
                 for game in games:
@@ -307,14 +365,14 @@ def main():
                     for contender in contenders[shift:] + contenders[:shift]:
                         number += 1
                         result = one_run(contender, game, number, server, env, work, infrastructure, args.warm,
-                                         args.span)
+                                         args.span, viewport)
                         results[(game, contender.name)].append(result)
                         print("round %d %-13s %-14s %s" % (round_number + 1, game, contender.name,
                                                           fmt(result["fps"] if result else None)), flush=True)
     finally:
         server.close()
     print()
-    report(contenders, games, results, args.rounds, (load_before, os.getloadavg()[0]))
+    report(contenders, games, results, args.rounds, (load_before, os.getloadavg()[0]), viewport)
 
 
 if __name__ == "__main__":

@@ -14,8 +14,12 @@ process the program started, two seconds after that load event, and for the laun
 its skin on screen (a pixel of the skin read back from the screen). A warm-up round is not
 counted; the medians of the rounds are printed with their ratios and the targets.
 
-All three get the same private home directory (the launcher's desktop shortcut and the
-engines' caches land there, warm after the first round). With --areas N the launcher's
+Each run gets a fresh home directory of its own (the launcher's desktop shortcut, the
+engines' caches and Chromium's profile land there), so no program starts warmer than
+another. While a program runs, the screen is read at the same pace whatever the program,
+until its pages have loaded (and the launcher's skin shows), so that the reading loads each
+program alike. A step that does not happen within a minute ends the benchmark with an error
+rather than a figure. With --areas N the launcher's
 product has N html areas side by side, each showing the page; its page time is then the
 last area's load event. With --variant NAME=PATH another build of the launcher runs in the
 same rounds on its own copy of the product, so that a change is judged against the same
@@ -258,8 +262,11 @@ class Contender:
     def prepare(self, work):
         pass
 
-    def wait_first_frame(self, run, probe):
-        return None
+    shows_first_frame = False  # a first frame of its own, told by painted()
+
+    def painted(self, pixel):
+        """Whether `pixel`, read at SKIN_PROBE of the centred skin, shows the program's first frame."""
+        return False
 
 
 class LauncherProduct(Contender):
@@ -278,7 +285,7 @@ class LauncherProduct(Contender):
         os.makedirs(directory)
         self.product = os.path.join(directory, "launcher")
 
-    def command(self, url):
+    def command(self, url, home):
         # The page's address lives in the product: it is packed again for each run's address.
         values = {"title": self.TITLE, "gameheader": "client://loadgame|"}
         x, y, width, height = HTML_AREA
@@ -288,16 +295,10 @@ class LauncherProduct(Contender):
         test_product.write(self.program, self.product, values, links)
         return [self.product]
 
-    def wait_first_frame(self, run, probe):
-        left = (SCREEN[0] - test_product.SKIN_SIZE[0]) // 2
-        top = (SCREEN[1] - test_product.SKIN_SIZE[1]) // 2
-        point = (left + SKIN_PROBE[0], top + SKIN_PROBE[1])
-        deadline = run.started + WAIT
-        while time.time() < deadline:
-            if close_to(probe.pixel(*point), test_product.SKIN_RGB):
-                return time.time() - run.started
-            time.sleep(0.002)
-        raise AssertionError("the launcher's skin did not show at %r" % (point,))
+    shows_first_frame = True
+
+    def painted(self, pixel):
+        return close_to(pixel, test_product.SKIN_RGB)
 
 
 class BareEngine(Contender):
@@ -306,7 +307,7 @@ class BareEngine(Contender):
     def __init__(self, program):
         self.program = program
 
-    def command(self, url):
+    def command(self, url, home):
         return [self.program, url, str(VIEWPORT[0]), str(VIEWPORT[1])]
 
 
@@ -326,28 +327,51 @@ class ChromiumApp(Contender):
 
     def __init__(self, program):
         self.program = program
-        self.profile = None
 
-    def prepare(self, work):
-        # A fresh profile for this benchmark, kept over its rounds as a player's would be.
-        self.profile = os.path.join(work, "chromium-profile")
+    def command(self, url, home):
+        return chromium_app_command(self.program, url, os.path.join(home, "chromium-profile"), VIEWPORT)
 
-    def command(self, url):
-        return chromium_app_command(self.program, url, self.profile, VIEWPORT)
+
+def watch(contender, run, number, server, probe):
+    """Reads the screen every 2 ms until the program's pages have reported their load events
+    and its first frame (if it has one) shows: (seconds to the first frame or None, the
+    last load event's time). AssertionError when either has not happened within WAIT."""
+    point = ((SCREEN[0] - test_product.SKIN_SIZE[0]) // 2 + SKIN_PROBE[0],
+             (SCREEN[1] - test_product.SKIN_SIZE[1]) // 2 + SKIN_PROBE[1])
+    first_frame = None
+    waits_for_frame = contender.shows_first_frame
+    loads = {}
+    deadline = run.started + WAIT
+    while True:
+        pixel = probe.pixel(*point)
+        if waits_for_frame and first_frame is None and contender.painted(pixel):
+            first_frame = time.time() - run.started
+        for page in range(contender.pages):
+            if page in loads:
+                continue
+            try:
+                report = server.wait_report(lambda r, page=page: r.get("run") == str(number) and
+                                            r.get("area", "0") == str(page) and "loaded" in r, 0, "")
+                loads[page] = int(report["loaded"]) / 1000.0
+            except AssertionError:
+                pass
+        if len(loads) == contender.pages and (first_frame is not None or not waits_for_frame):
+            return first_frame, max(loads.values())
+        if time.time() > deadline:
+            missing = [] if len(loads) == contender.pages else ["its page's load event"]
+            if waits_for_frame and first_frame is None:
+                missing.append("its first frame at %r" % (point,))
+            raise AssertionError("%s: no %s within %d s" % (contender.name, " and no ".join(missing), WAIT))
+        time.sleep(0.002)
 
 
 def one_run(contender, number, server, env, probe, work, infrastructure):
     url = server.url("/page?run=%d" % number)
-    command = contender.command(url)
-    run = Run(command, env, work, infrastructure)
+    home = os.path.join(work, "home-%d" % number)
+    os.makedirs(home)
+    run = Run(contender.command(url, home), dict(env, HOME=home), work, infrastructure)
     try:
-        first_frame = contender.wait_first_frame(run, probe)
-        loaded = 0.0
-        for page in range(contender.pages):
-            def from_this_run(report, page=page):
-                return report.get("run") == str(number) and report.get("area", "0") == str(page) and "loaded" in report
-            report = server.wait_report(from_this_run, WAIT, "the page's load event in %s" % contender.name)
-            loaded = max(loaded, int(report["loaded"]) / 1000.0)
+        first_frame, loaded = watch(contender, run, number, server, probe)
         load = loaded - run.started
         time.sleep(max(0.0, loaded + SETTLE - time.time()))
         processes, uss, others = run.memory_mib()
@@ -440,10 +464,8 @@ def main():
     load_before = os.getloadavg()[0]
     with tempfile.TemporaryDirectory() as work, PageServer() as server, VirtualDisplay(compositor=True) as display:
         server.pages["/page"] = PAGE
-        home = os.path.join(work, "home")
-        os.makedirs(home)
-        env = display.environment(NO_AT_BRIDGE="1", HOME=home)
-        for variable in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"):
+        env = display.environment(NO_AT_BRIDGE="1")  # and a HOME of its own for each run
+        for variable in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"):
             env.pop(variable, None)
         infrastructure = [p.pid for p in display.processes]
         probe = ScreenProbe(display.name)

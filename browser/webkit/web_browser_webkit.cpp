@@ -163,6 +163,7 @@ bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const
   if (GetPageKind() == PageKind::full) {
     engine->fullScreenRequest = [this](bool enter) { RouteFullScreenRequest(enter); };
     webkit::RouteFullScreenRequests(engine->view, &engine->fullScreenRequest);
+    webkit::CompositeOnceWebGLDraws(engine->view);
   }
   id_ = id;
   events_ = events;
