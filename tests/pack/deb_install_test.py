@@ -17,9 +17,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-sys.path.insert(0, os.path.join(HERE, "..", "update"))
-sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
-sys.path.insert(0, os.path.join(HERE, "..", "gui"))
+sys.path.insert(0, os.path.join(HERE, "..", "update", "gtk"))
 
 import display  # noqa: E402
 import test_product  # noqa: E402
