@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks that every test of a CTest build directory carries exactly one kind label
 (unit, gui, wine or fuzz), as tests/CMakeLists.txt gives them. Prints the tests that do
-not and exits 1; exits 0 when all do.
+not and exits 1; exits 0 when all do. The stand-ins CTest lists for GoogleTest programs
+that were not built are left out: they fail when run.
 
     test_kinds.py BUILD_DIR
 """
@@ -24,6 +25,9 @@ def main():
                              check=True).stdout
     wrong = []
     for test in json.loads(listing)["tests"]:
+        # CTest's stand-in for a GoogleTest program that was not built fails when run.
+        if test["name"].endswith("_NOT_BUILT"):
+            continue
         kinds, labels = kinds_of(test)
         if len(kinds) != 1:
             wrong.append("%s: labels %s" % (test["name"], ", ".join(labels) or "none"))
