@@ -19,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "update", "gtk"))
 
-import display  # noqa: E402
+import gui_script  # noqa: E402
 import test_product  # noqa: E402
 from self_update_test import Keys, processes_of, read  # noqa: E402
 from update_server import Route, UpdateServer  # noqa: E402
@@ -175,7 +175,6 @@ class DebInstall(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    display.require_display()
-    PROGRAM, LAUNCHER_PACK = (os.path.abspath(arg) for arg in sys.argv[1:3])
-    del sys.argv[1:3]
-    unittest.main()
+    ARGS, argv = gui_script.start("program", "launcher_pack")
+    PROGRAM, LAUNCHER_PACK = ARGS.program, ARGS.launcher_pack
+    unittest.main(argv=argv)

@@ -13,7 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
-import display  # noqa: E402
+import gui_script  # noqa: E402
 from program_runs import quiet_environment  # noqa: E402
 
 LAUNCHER = None
@@ -123,7 +123,6 @@ class OperatorJourney(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    LAUNCHER = sys.argv.pop(1)
-    PACK = sys.argv.pop(1)
-    display.require_display()
-    unittest.main()
+    ARGS, argv = gui_script.start("launcher", "pack")
+    LAUNCHER, PACK = ARGS.launcher, ARGS.pack
+    unittest.main(argv=argv)

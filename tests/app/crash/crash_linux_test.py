@@ -23,7 +23,7 @@ import zoneinfo
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 
-import display  # noqa: E402
+import gui_script  # noqa: E402
 import minidump  # noqa: E402
 import program_runs  # noqa: E402
 import reporter_standin  # noqa: E402
@@ -470,7 +470,6 @@ class ProbeCrash(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    display.require_display()
-    LAUNCHER, PROBE, BREAKPAD = (os.path.abspath(arg) for arg in sys.argv[1:4])
-    del sys.argv[1:4]
-    unittest.main()
+    ARGS, argv = gui_script.start("launcher", "probe", "breakpad")
+    LAUNCHER, PROBE, BREAKPAD = ARGS.launcher, ARGS.probe, ARGS.breakpad
+    unittest.main(argv=argv)

@@ -21,6 +21,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 
+import gui_script  # noqa: E402
 import minidump  # noqa: E402
 from raw_package import write_product  # noqa: E402
 from startup_cases import CAPTION, good_entries, without  # noqa: E402
@@ -252,7 +253,9 @@ def require_wine_display():
 
 
 if __name__ == "__main__":
-    LAUNCHER, PROBE, FAULTINJECT, ERRORRPT, BOXREADER, WINE_RUN = (os.path.abspath(arg) for arg in sys.argv[1:7])
-    del sys.argv[1:7]
+    ARGS, argv = gui_script.start("launcher", "probe", "faultinject", "errorrpt", "boxreader", "wine_run",
+                                  display_kind=gui_script.NAMED)
+    LAUNCHER, PROBE, FAULTINJECT, ERRORRPT, BOXREADER, WINE_RUN = (
+        ARGS.launcher, ARGS.probe, ARGS.faultinject, ARGS.errorrpt, ARGS.boxreader, ARGS.wine_run)
     require_wine_display()
-    unittest.main()
+    unittest.main(argv=argv)

@@ -13,6 +13,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 
 import display  # noqa: E402
+import gui_script  # noqa: E402
 from raw_package import write_product  # noqa: E402
 from startup_cases import CAPTION, CASES, good_entries  # noqa: E402
 
@@ -123,7 +124,6 @@ class StartupMessages(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    display.require_display()
-    display.reexec_in_session_bus()
-    LAUNCHER = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    ARGS, argv = gui_script.start("launcher", session_bus=True)
+    LAUNCHER = ARGS.launcher
+    unittest.main(argv=argv)

@@ -21,7 +21,7 @@ from gi.repository import Gio, GLib  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 
-import display  # noqa: E402
+import gui_script  # noqa: E402
 import program_runs  # noqa: E402
 from raw_package import write_product  # noqa: E402
 from startup_cases import good_entries  # noqa: E402
@@ -240,6 +240,6 @@ class DesktopShortcut(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    display.require_display()
-    LAUNCHER = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    ARGS, argv = gui_script.start("launcher")
+    LAUNCHER = ARGS.launcher
+    unittest.main(argv=argv)

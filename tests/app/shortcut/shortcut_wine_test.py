@@ -16,6 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 
+import gui_script  # noqa: E402
 from raw_package import write_product  # noqa: E402
 from startup_cases import good_entries  # noqa: E402
 
@@ -155,12 +156,12 @@ class DesktopShortcut(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    LAUNCHER, LINKTOOL, WINE_RUN = (os.path.abspath(arg) for arg in sys.argv[1:4])
-    del sys.argv[1:4]
+    ARGS, argv = gui_script.start("launcher", "linktool", "wine_run", display_kind=gui_script.UNCHECKED)
+    LAUNCHER, LINKTOOL, WINE_RUN = ARGS.launcher, ARGS.linktool, ARGS.wine_run
     status, DESKTOP_WINDOWS = linktool("desktop")
     if status != 0 or not DESKTOP_WINDOWS:
         sys.exit("cannot run Windows programs, or the prefix has no desktop directory (status %d)" % status)
     DESKTOP = unix_path(DESKTOP_WINDOWS)
     if not os.path.isdir(DESKTOP):
         sys.exit("the prefix's desktop %s is not a directory" % DESKTOP)
-    unittest.main()
+    unittest.main(argv=argv)

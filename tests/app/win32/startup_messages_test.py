@@ -21,6 +21,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 
+import gui_script  # noqa: E402
 from raw_package import write_product  # noqa: E402
 from startup_cases import CAPTION, CASES, good_entries  # noqa: E402
 
@@ -156,7 +157,7 @@ def require_wine_display():
 
 
 if __name__ == "__main__":
-    LAUNCHER, BOXREADER, WINE_RUN = (os.path.abspath(arg) for arg in sys.argv[1:4])
-    del sys.argv[1:4]
+    ARGS, argv = gui_script.start("launcher", "boxreader", "wine_run", display_kind=gui_script.NAMED)
+    LAUNCHER, BOXREADER, WINE_RUN = ARGS.launcher, ARGS.boxreader, ARGS.wine_run
     require_wine_display()
-    unittest.main()
+    unittest.main(argv=argv)

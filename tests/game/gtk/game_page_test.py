@@ -7,7 +7,6 @@ it, with a software renderer forced and with no GL at all.
 
     game_page_test.py PROGRAM
 """
-import argparse
 import os
 import re
 import subprocess
@@ -19,6 +18,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 
+import gui_script  # noqa: E402
 import test_product  # noqa: E402
 from page_server import PageServer  # noqa: E402
 from x_display import SCREEN, VirtualDisplay, wait_until  # noqa: E402
@@ -203,17 +203,10 @@ class GamePage(unittest.TestCase):
                    "the game window back at its place")
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("program")
-    ARGS, rest = parser.parse_known_args()
-    ARGS.program = os.path.abspath(ARGS.program)
+if __name__ == "__main__":
+    ARGS, argv = gui_script.start("program", display_kind=gui_script.OWN)
+    # A session bus of its own, for the web views' accessibility bus.
     if os.environ.get("GAME_PAGE_TEST_BUS") != "1":
         env = dict(os.environ, GAME_PAGE_TEST_BUS="1")
         os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv, env)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
-if __name__ == "__main__":
-    main()
+    unittest.main(argv=argv, verbosity=2)

@@ -9,7 +9,6 @@ watcher and host on the test's session bus.
 
     game_window_test.py PROGRAM [--shots DIR]
 """
-import argparse
 import os
 import subprocess
 import sys
@@ -21,6 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 
 import display  # noqa: E402
+import gui_script  # noqa: E402
 import status_notifier_host as panel  # noqa: E402
 import test_product  # noqa: E402
 from raw_package import write_product  # noqa: E402,F401
@@ -687,16 +687,6 @@ class GameWindow(unittest.TestCase):
                         other.wait()
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("program")
-    parser.add_argument("--shots")
-    ARGS, rest = parser.parse_known_args()
-    ARGS.program = os.path.abspath(ARGS.program)
-    display.reexec_in_session_bus()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    ARGS, argv = gui_script.start("program", shots=True, display_kind=gui_script.OWN, session_bus=True)
+    unittest.main(argv=argv, verbosity=2)

@@ -9,7 +9,6 @@ in the product's own cache directory.
 
     page_bridge_test.py PROGRAM [--shots DIR]
 """
-import argparse
 import html
 import json
 import os
@@ -24,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 
 import display  # noqa: E402
+import gui_script  # noqa: E402
 import test_product  # noqa: E402
 from page_server import PageServer  # noqa: E402
 from x_display import VirtualDisplay, wait_until  # noqa: E402
@@ -518,16 +518,6 @@ class PageBridge(unittest.TestCase):
         self.assertIsNone(self.process.poll())
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("program")
-    parser.add_argument("--shots")
-    ARGS, rest = parser.parse_known_args()
-    ARGS.program = os.path.abspath(ARGS.program)
-    display.reexec_in_session_bus()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    ARGS, argv = gui_script.start("program", shots=True, display_kind=gui_script.OWN, session_bus=True)
+    unittest.main(argv=argv, verbosity=2)

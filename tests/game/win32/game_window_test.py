@@ -13,7 +13,6 @@ the Linux build.
     game_window_test.py LAUNCHER_EXE BOXREADER_EXE WINE_RUN WINE_PREFIX --urlcache URLCACHE_EXE
                         [--shots DIR]
 """
-import argparse
 import json
 import os
 import subprocess
@@ -25,6 +24,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 
+import gui_script  # noqa: E402
 import test_product  # noqa: E402
 from x_cursor import cursor_picture  # noqa: E402
 from x_display import VirtualDisplay, wait_until  # noqa: E402
@@ -360,14 +360,6 @@ class WineGameWindow(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("program")
-    parser.add_argument("boxreader")
-    parser.add_argument("wine_run")
-    parser.add_argument("wine_prefix")
-    parser.add_argument("--urlcache", required=True)
-    parser.add_argument("--shots")
-    ARGS, rest = parser.parse_known_args()
-    for name in ("program", "boxreader", "wine_run", "wine_prefix", "urlcache"):
-        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
-    unittest.main(argv=[sys.argv[0]] + rest)
+    ARGS, argv = gui_script.start("program", "boxreader", "wine_run", "wine_prefix", options=["--urlcache"],
+                                  required=["--urlcache"], shots=True, display_kind=gui_script.OWN)
+    unittest.main(argv=argv)

@@ -7,7 +7,6 @@ pixels, and the confirmation read through the accessibility tree.
 
     launcher_window_test.py PROGRAM [--shots DIR]
 """
-import argparse
 import json
 import os
 import subprocess
@@ -20,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 
 import display  # noqa: E402
+import gui_script  # noqa: E402
 import test_product  # noqa: E402
 from page_server import PageServer  # noqa: E402
 from x_display import VirtualDisplay, wait_until  # noqa: E402
@@ -473,10 +473,5 @@ class Launcher(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("program")
-    parser.add_argument("--shots")
-    ARGS, rest = parser.parse_known_args()
-    ARGS.program = os.path.abspath(ARGS.program)
-    display.reexec_in_session_bus()
-    unittest.main(argv=[sys.argv[0]] + rest)
+    ARGS, argv = gui_script.start("program", shots=True, display_kind=gui_script.OWN, session_bus=True)
+    unittest.main(argv=argv)

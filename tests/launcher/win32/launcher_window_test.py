@@ -8,7 +8,6 @@ launcher, OK ends the program with status 0).
 
     launcher_window_test.py LAUNCHER_EXE BOXREADER_EXE WINE_RUN WINE_PREFIX [--shots DIR]
 """
-import argparse
 import json
 import os
 import subprocess
@@ -20,6 +19,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 
+import gui_script  # noqa: E402
 import test_product  # noqa: E402
 from x_display import VirtualDisplay, wait_until  # noqa: E402
 
@@ -176,13 +176,6 @@ class WineLauncher(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("program")
-    parser.add_argument("boxreader")
-    parser.add_argument("wine_run")
-    parser.add_argument("wine_prefix")
-    parser.add_argument("--shots")
-    ARGS, rest = parser.parse_known_args()
-    for name in ("program", "boxreader", "wine_run", "wine_prefix"):
-        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
-    unittest.main(argv=[sys.argv[0]] + rest)
+    ARGS, argv = gui_script.start("program", "boxreader", "wine_run", "wine_prefix", shots=True,
+                                  display_kind=gui_script.OWN)
+    unittest.main(argv=argv)

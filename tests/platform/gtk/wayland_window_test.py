@@ -7,7 +7,6 @@ error. What the compositor was asked (xdg_toplevel requests) and told the progra
 
     wayland_window_test.py PROGRAM [--shots DIR]
 """
-import argparse
 import os
 import re
 import subprocess
@@ -19,6 +18,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 
+import gui_script  # noqa: E402
 import test_product  # noqa: E402
 from page_server import PageServer  # noqa: E402
 from x_display import VirtualDisplay, wait_until  # noqa: E402
@@ -250,9 +250,5 @@ class WaylandGameWindow(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("program")
-    parser.add_argument("--shots")
-    ARGS, rest = parser.parse_known_args()
-    ARGS.program = os.path.abspath(ARGS.program)
-    unittest.main(argv=[sys.argv[0]] + rest)
+    ARGS, argv = gui_script.start("program", shots=True, display_kind=gui_script.OWN)
+    unittest.main(argv=argv)

@@ -24,6 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 
 import display  # noqa: E402
+import gui_script  # noqa: E402
 import test_product  # noqa: E402
 from x_display import wait_until  # noqa: E402
 from update_server import Route, UpdateServer, unused_port  # noqa: E402
@@ -455,7 +456,6 @@ class SelfUpdate(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    display.require_display()
-    display.reexec_in_session_bus()
-    PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    ARGS, argv = gui_script.start("program", session_bus=True)
+    PROGRAM = ARGS.program
+    unittest.main(argv=argv, verbosity=2)

@@ -19,6 +19,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 
+import gui_script  # noqa: E402
 import test_product  # noqa: E402
 from x_display import wait_until  # noqa: E402
 from update_server import Route, UpdateServer  # noqa: E402
@@ -101,8 +102,6 @@ class SelfUpdateUnderWine(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    LAUNCHER, WINE_RUN, PREFIX = (os.path.abspath(argument) for argument in sys.argv[1:4])
-    del sys.argv[1:4]
-    if not os.environ.get("DISPLAY"):
-        sys.exit("no X display: Wine's windows need one (Xvfb)")
-    unittest.main(verbosity=2)
+    ARGS, argv = gui_script.start("launcher", "wine_run", "prefix", display_kind=gui_script.NAMED)
+    LAUNCHER, WINE_RUN, PREFIX = ARGS.launcher, ARGS.wine_run, ARGS.prefix
+    unittest.main(argv=argv, verbosity=2)
