@@ -17,17 +17,22 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-sys.path.insert(0, os.path.join(HERE, "..", "update", "gtk"))
 
 import gui_script  # noqa: E402
 import test_product  # noqa: E402
-from self_update_test import Keys, processes_of, read  # noqa: E402
+from minisign_keys import Keys  # noqa: E402
+from program_runs import processes_of  # noqa: E402
 from update_server import Route, UpdateServer  # noqa: E402
 from x_display import wait_until  # noqa: E402
 
 PROGRAM = LAUNCHER_PACK = None
 NAME = "mygame"
 WAIT = 150
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
 
 
 def write_config(directory, global_values, links):

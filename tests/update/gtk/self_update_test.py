@@ -26,6 +26,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
 import display  # noqa: E402
 import gui_script  # noqa: E402
 import test_product  # noqa: E402
+from minisign_keys import Keys  # noqa: E402
+from program_runs import processes_of  # noqa: E402
 from x_display import wait_until  # noqa: E402
 from update_server import Route, UpdateServer, unused_port  # noqa: E402
 
@@ -39,19 +41,6 @@ HEADER = "client://loadgame|"
 def read(path):
     with open(path, "rb") as file:
         return file.read()
-
-
-def processes_of(executable):
-    """Pids of the processes running `executable`."""
-    pids = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                if os.readlink("/proc/%s/exe" % entry) == executable:
-                    pids.append(int(entry))
-            except OSError:
-                pass
-    return pids
 
 
 def processes_in(directory):
@@ -117,30 +106,6 @@ def close_window(title):
     finally:
         xlib.XCloseDisplay(dpy)
     return True
-
-
-class Keys:
-    def __init__(self, work):
-        self.work = work
-
-    def make(self, name):
-        public = os.path.join(self.work, name + ".pub")
-        secret = os.path.join(self.work, name + ".key")
-        subprocess.run(["minisign", "-G", "-f", "-W", "-p", public, "-s", secret], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
-        with open(public) as file:
-            return {"public": file.read().splitlines()[1], "secret": secret}
-
-    def sign(self, data, key, legacy=False, comment="timestamp:1"):
-        path = os.path.join(self.work, "to-sign")
-        with open(path, "wb") as file:
-            file.write(data)
-        command = ["minisign", "-S", "-s", key["secret"], "-m", path, "-x", path + ".minisig", "-t", comment]
-        if legacy:
-            command.insert(2, "-l")
-        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       stdin=subprocess.DEVNULL)
-        return read(path + ".minisig")
 
 
 class SelfUpdate(unittest.TestCase):
