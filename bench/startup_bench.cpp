@@ -8,8 +8,8 @@
 
 #include "configuration/launcher_config.h"
 #include "platform/files.h"
-#include "tests/unit/test_files.h"
-#include "tests/unit/zip_builder.h"
+#include "tests/support/test_files.h"
+#include "tests/support/zip_builder.h"
 
 namespace {
 

@@ -25,7 +25,6 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-sys.path.insert(0, HERE)
 
 from png import make_png, solid_png  # noqa: E402
 from x_display import VirtualDisplay, wait_until  # noqa: E402
@@ -110,7 +109,7 @@ class Session:
         self.display.start()
         backdrop_log = os.path.join(self.work, "backdrop.txt")
         self.backdrop = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(HERE, "x_backdrop.py"), "%02x%02x%02x" % BACKDROP_RGB, backdrop_log,
+            ["/usr/bin/python3", os.path.join(HERE, "..", "support", "x_backdrop.py"), "%02x%02x%02x" % BACKDROP_RGB, backdrop_log,
              ",".join(str(v) for v in WORKAREA)], env=self.display.environment())
         wait_until(lambda: "ready" in self.read("backdrop.txt"), WAIT, "the window behind")
         command, env = self.program_command()

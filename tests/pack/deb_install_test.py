@@ -17,19 +17,22 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-sys.path.insert(0, os.path.join(HERE, "..", "update"))
-sys.path.insert(0, os.path.join(HERE, "..", "launcher"))
-sys.path.insert(0, os.path.join(HERE, "..", "gui"))
 
-import display  # noqa: E402
+import gui_script  # noqa: E402
 import test_product  # noqa: E402
-from self_update_test import Keys, processes_of, read  # noqa: E402
+from minisign_keys import Keys  # noqa: E402
+from program_runs import processes_of  # noqa: E402
 from update_server import Route, UpdateServer  # noqa: E402
 from x_display import wait_until  # noqa: E402
 
 PROGRAM = LAUNCHER_PACK = None
 NAME = "mygame"
 WAIT = 150
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
 
 
 def write_config(directory, global_values, links):
@@ -177,7 +180,6 @@ class DebInstall(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    display.require_display()
-    PROGRAM, LAUNCHER_PACK = (os.path.abspath(arg) for arg in sys.argv[1:3])
-    del sys.argv[1:3]
-    unittest.main()
+    ARGS, argv = gui_script.start("program", "launcher_pack")
+    PROGRAM, LAUNCHER_PACK = ARGS.program, ARGS.launcher_pack
+    unittest.main(argv=argv)

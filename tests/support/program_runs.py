@@ -55,3 +55,16 @@ def wait_until_shown_or_ended(process, timeout=30):
         process.wait()
         return None
     return process.returncode
+
+
+def processes_of(executable):
+    """Pids of the processes running `executable`."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink("/proc/%s/exe" % entry) == executable:
+                    pids.append(int(entry))
+            except OSError:
+                pass
+    return pids

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/unit/zip_builder.h"
+#include "tests/support/zip_builder.h"
 #include "update/certificate_table_check.h"
 #include "update/refused_release.h"
 #include "update/release_version.h"

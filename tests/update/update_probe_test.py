@@ -13,7 +13,6 @@ in a directory whose name has a blank, and started from there or from another di
 Every release carries a configuration package naming its version, as packed products do;
 the product's log (launcher.log in its state directory) must name each refusal's reason.
 """
-import argparse
 import glob
 import hashlib
 import os
@@ -26,10 +25,9 @@ import threading
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "launcher"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
+import gui_script  # noqa: E402
 from x_display import wait_until  # noqa: E402
 from update_server import Route, UpdateServer, unused_port  # noqa: E402
 from raw_package import zip_bytes  # noqa: E402
@@ -693,14 +691,7 @@ class SelfUpdate(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("platform", choices=["gtk", "wine"])
-    parser.add_argument("probe")
-    parser.add_argument("--wine-run")
-    options, rest = parser.parse_known_args()
-    PLATFORM = options.platform
-    PROBE = os.path.abspath(options.probe)
-    WINE_RUN = options.wine_run and os.path.abspath(options.wine_run)
-    if not os.environ.get("DISPLAY"):
-        sys.exit("no X display: the probe's windows need one (Xvfb)")
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    ARGS, argv = gui_script.start(("platform", ["gtk", "wine"]), "probe", options=["--wine-run"],
+                                  display_kind=gui_script.NAMED)
+    PLATFORM, PROBE, WINE_RUN = ARGS.platform, ARGS.probe, ARGS.wine_run
+    unittest.main(argv=argv, verbosity=2)

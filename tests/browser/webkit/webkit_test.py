@@ -18,7 +18,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 
-import display  # noqa: E402
+import gui_script  # noqa: E402
 
 PROBE = None
 TIMEOUT = 30
@@ -387,6 +387,6 @@ class WebKitBrowser(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    display.require_display()
-    PROBE = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    ARGS, argv = gui_script.start("probe")
+    PROBE = ARGS.probe
+    unittest.main(argv=argv)
