@@ -181,7 +181,7 @@ Bytes MinimalPe(bool x64) {
   PutLe(file, section + 20, 0x200, 4);   // PointerToRawData
   file[0x200] = 0xC3;                    // ret
   const std::string mark = pack::ProgramMark();
-  std::copy(mark.begin(), mark.end(), file.begin() + 0x210);
+  std::copy(mark.begin(), mark.end(), file.begin() + 0x300);
   return file;
 }
 

@@ -41,10 +41,13 @@ Bytes StrippedProgram() {
   return ReadFile(stripped);
 }
 
-const IdentityCase kIdentityCases[] = {
+const IdentityCase kAccepted[] = {
     {"TheBuiltProgram", [] { return ReadFile(LAUNCHER_PROGRAM); }, ""},
     {"TheBuiltProgramStripped", StrippedProgram, ""},
     {"TheBuiltProgramPacked", nullptr, ""},  // made by packing the program first
+};
+
+const IdentityCase kRefused[] = {
     {"SystemProgram", [] { return ReadFile("/bin/ls"); }, "is not a launcher program: its image does not carry"},
     {"LauncherPackItself", [] { return ReadFile(LAUNCHER_PACK_BINARY); },
      "is not a launcher program: its image does not carry"},
@@ -121,8 +124,10 @@ TEST_P(ProgramIdentity, PrintReadsOnlyTheLauncherProgram) {
   }
 }
 
-TEST_P(ProgramIdentity, DebRefusesAnyOtherProgram) {
-  if (Accepted()) GTEST_SKIP() << "the program's package is made and installed by pack.deb_install";
+// The program's own Debian package is made and installed by pack.deb_install.
+class OtherProgram : public ProgramIdentity {};
+
+TEST_P(OtherProgram, DebRefusesIt) {
   const fs::path deb = temp_.path() / "game.deb";
   const RunResult run = RunPack({"deb", "-o", deb.string(), "--package", "mygame", "--maintainer",
                                  "A <a@example.com>", executable_.string(), configDir_.string()});
@@ -130,10 +135,11 @@ TEST_P(ProgramIdentity, DebRefusesAnyOtherProgram) {
   EXPECT_FALSE(fs::exists(deb));
 }
 
-INSTANTIATE_TEST_SUITE_P(Executables, ProgramIdentity, testing::ValuesIn(kIdentityCases),
-                         [](const testing::TestParamInfo<IdentityCase>& info) {
-                           return std::string(info.param.name);
-                         });
+std::string CaseName(const testing::TestParamInfo<IdentityCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Accepted, ProgramIdentity, testing::ValuesIn(kAccepted), CaseName);
+INSTANTIATE_TEST_SUITE_P(Refused, ProgramIdentity, testing::ValuesIn(kRefused), CaseName);
+INSTANTIATE_TEST_SUITE_P(Refused, OtherProgram, testing::ValuesIn(kRefused), CaseName);
 
 // A packed program is still the program: packing it again is refused only for the package
 // it carries, and --replace packs it anew.
