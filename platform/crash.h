@@ -45,8 +45,9 @@ CivilTime CivilTimeFromSeconds(std::int64_t seconds);
 // Answers whether the filter was installed; a second call installs nothing and answers false.
 bool InstallFaultFilter(Filter filter);
 
-// Refreshes what the filter reads without asking the system again: the local time offset
-// and the program search path on Linux; nothing on Windows. InstallFaultFilter calls it.
+// Refreshes what the filter reads without asking the system again: the product log's path;
+// on Linux also the local time offset and the program search path. InstallFaultFilter
+// calls it.
 void PrepareCrashServices();
 
 // The system's identifier of the calling thread (never 0).
@@ -82,7 +83,9 @@ CreateResult CreateDumpFile(const char* path, CreateMode mode, DumpFile& file);
 // exception and one empty user stream of type 0x10001; Linux: system information, every
 // thread (registers and stack of the faulting one; those of the others that wait in the
 // kernel), the loaded modules with their build ids, the exception, the memory map, and the
-// same empty user stream. Answers whether the dump was written whole.
+// same empty user stream. Then names the file in the product's log, one line in the log's
+// own format ("crash dump written: PATH", or "crash dump incomplete: PATH"). Answers
+// whether the dump was written whole.
 bool WriteDump(DumpFile file, const Fault& fault);
 void CloseDumpFile(DumpFile& file);
 

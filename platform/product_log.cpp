@@ -26,13 +26,24 @@ std::string LocalTimestamp() {
 #else
   if (localtime_r(&now, &local) == nullptr) return "0000-00-00 00:00:00";
 #endif
-  char text[32];
-  if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) return "0000-00-00 00:00:00";
+  char text[kLogTimestampSize];
+  FormatLogTimestamp(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                     local.tm_sec, text);
   return text;
 }
 
+char Cleaned(char c) { return (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c; }
+
+// `value` in `digits` decimal digits at `out`, clamped to what they can show.
+void PutDigits(char* out, int value, int digits) {
+  int limit = 1;
+  for (int i = 0; i < digits; ++i) limit *= 10;
+  value = value < 0 ? 0 : value >= limit ? limit - 1 : value;
+  for (int i = digits - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+}
+
 void AppendCleaned(std::string& line, std::string_view text) {
-  for (const char c : text) line += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
+  for (const char c : text) line += Cleaned(c);
 }
 
 }  // namespace
@@ -46,6 +57,51 @@ std::string LogLine(std::string_view timestamp, std::string_view what, std::stri
     AppendCleaned(line, why);
   }
   return line;
+}
+
+void FormatLogTimestamp(int year, int month, int day, int hour, int minute, int second,
+                        char (&text)[kLogTimestampSize]) {
+  PutDigits(text, year, 4);
+  text[4] = '-';
+  PutDigits(text + 5, month, 2);
+  text[7] = '-';
+  PutDigits(text + 8, day, 2);
+  text[10] = ' ';
+  PutDigits(text + 11, hour, 2);
+  text[13] = ':';
+  PutDigits(text + 14, minute, 2);
+  text[16] = ':';
+  PutDigits(text + 17, second, 2);
+  text[19] = '\0';
+}
+
+std::size_t LogLineInto(char* buffer, std::size_t capacity, const char* timestamp, const char* what,
+                        const char* why) {
+  std::size_t length = 0;
+  bool fits = true;
+  const auto put = [&](const char* text, bool clean) {
+    for (; *text != '\0'; ++text) {
+      if (length + 1 >= capacity) {
+        fits = false;
+        return;
+      }
+      buffer[length++] = clean ? Cleaned(*text) : *text;
+    }
+  };
+  put(timestamp, false);
+  put(" ", false);
+  put(what, true);
+  if (why[0] != '\0') {
+    put(": ", false);
+    put(why, true);
+  }
+  put("\n", false);
+  if (!fits) {
+    if (capacity > 0) buffer[0] = '\0';
+    return 0;
+  }
+  buffer[length] = '\0';
+  return length;
 }
 
 std::string ProductLogPathFor(const std::string& stateBase, const std::string& programName) {

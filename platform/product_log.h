@@ -6,6 +6,7 @@
 // At most 1 MiB; when a line would pass that, the file becomes "launcher.log.1" (one
 // previous file kept) and a new one starts. Never write a secret or the MAC into it.
 // Safe to call from any thread; a log that cannot be written is silently skipped.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,5 +27,20 @@ std::string ProductLogPathFor(const std::string& stateBase, const std::string& p
 // The text of one log line (without the line end): control characters in `what` and
 // `why` become blanks, so a page's or server's text cannot forge a second line.
 std::string LogLine(std::string_view timestamp, std::string_view what, std::string_view why);
+
+// Room for a line's time stamp, "YYYY-MM-DD HH:MM:SS", and its terminating zero.
+constexpr std::size_t kLogTimestampSize = 20;
+
+// The time stamp of a line, written by hand: no locale, no allocation, so that the crash
+// handler can stamp its line inside a signal handler. Fields out of range are clamped to
+// what their digits can show.
+void FormatLogTimestamp(int year, int month, int day, int hour, int minute, int second,
+                        char (&text)[kLogTimestampSize]);
+
+// LogLine's text and the line end, zero-terminated in `buffer`, written without
+// allocating or locking (the crash handler's line). Answers the length without the zero,
+// or 0 when the line does not fit `capacity`.
+std::size_t LogLineInto(char* buffer, std::size_t capacity, const char* timestamp, const char* what,
+                        const char* why);
 
 }  // namespace platform

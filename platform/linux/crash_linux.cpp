@@ -1,7 +1,8 @@
 // Crash services on Linux: fault signals caught on an alternate stack, the dump file, the
 // reporter found on the program search path and started without a shell, and the death by
-// the original signal. Everything the handler calls is async-signal-safe; what needs the C
-// library's locks (the time zone, the environment) is read beforehand.
+// the original signal, and the dump's line in the product's log. Everything the handler
+// calls is async-signal-safe; what needs the C library's locks (the time zone, the
+// environment, the log's path) is read beforehand.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,10 +11,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "platform/linux/fault_linux.h"
+#include "platform/product_log.h"
 
 extern char** environ;
 
@@ -31,6 +35,9 @@ struct sigaction g_previous[kSignalCount];
 long g_utcOffsetSeconds = 0;
 // The program search path, copied at start: the environment is not read in the handler.
 char g_searchPath[8192];
+// The product's log and its previous file, found at start; empty when there is none.
+char g_logPath[kPathCapacity];
+char g_previousLogPath[kPathCapacity];
 
 std::size_t IndexOf(int signal) {
   for (std::size_t i = 0; i < kSignalCount; ++i) {
@@ -96,7 +103,85 @@ bool FindOnSearchPath(const char* name, char* path, std::size_t capacity) {
   }
 }
 
+// Copies `text` into `out` when it fits with its zero; else leaves `out` empty.
+void CopyPath(const std::string& text, char* out, std::size_t capacity) {
+  out[0] = '\0';
+  if (text.size() + 1 > capacity) return;
+  text.copy(out, text.size());
+  out[text.size()] = '\0';
+}
+
+// Makes the directories above the log's file, as LogEvent does (mode 0700).
+void MakeLogDirectories() {
+  char path[kPathCapacity];
+  std::size_t length = 0;
+  for (; g_logPath[length] != '\0'; ++length) path[length] = g_logPath[length];
+  path[length] = '\0';
+  for (std::size_t i = 1; i < length; ++i) {
+    if (path[i] != '/') continue;
+    path[i] = '\0';
+    mkdir(path, 0700);
+    path[i] = '/';
+  }
+}
+
+bool WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(fd, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Appends a finished line to the log, under the log's size limit: a log the line would
+// take past it becomes the previous file first, as LogEvent does.
+void AppendToLog(const char* line, std::size_t length) {
+  MakeLogDirectories();
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+  int fd = open(g_logPath, kFlags, 0666);
+  if (fd < 0) return;
+  struct stat status{};
+  if (fstat(fd, &status) == 0 && status.st_size > 0 &&
+      static_cast<std::uint64_t>(status.st_size) + length > kProductLogLimit && g_previousLogPath[0] != '\0') {
+    close(fd);
+    rename(g_logPath, g_previousLogPath);
+    fd = open(g_logPath, kFlags, 0666);
+    if (fd < 0) return;
+  }
+  WriteAll(fd, line, length);
+  close(fd);
+}
+
 }  // namespace
+
+void LogDumpFile(int fd, bool whole) {
+  if (g_logPath[0] == '\0') return;
+  // The dump's full name, as the system knows the open file.
+  char link[32] = "/proc/self/fd/";
+  std::size_t end = 14;
+  char digits[12];
+  std::size_t count = 0;
+  for (unsigned value = static_cast<unsigned>(fd); count == 0 || value > 0; value /= 10) {
+    digits[count++] = static_cast<char>('0' + value % 10);
+  }
+  while (count > 0) link[end++] = digits[--count];
+  link[end] = '\0';
+  char path[kPathCapacity];
+  const ssize_t length = readlink(link, path, sizeof path - 1);
+  if (length <= 0) return;
+  path[length] = '\0';
+
+  const CivilTime now = LocalTimeNow();
+  char stamp[kLogTimestampSize];
+  FormatLogTimestamp(now.year, now.month, now.day, now.hour, now.minute, now.second, stamp);
+  char line[kPathCapacity + 64];
+  const std::size_t lineLength =
+      LogLineInto(line, sizeof line, stamp, whole ? "crash dump written" : "crash dump incomplete", path);
+  if (lineLength > 0) AppendToLog(line, lineLength);
+}
 
 bool InstallFaultFilter(Filter filter) {
   if (g_installed) return false;
@@ -125,6 +210,9 @@ void PrepareCrashServices() {
     g_searchPath[length] = searchPath[length];
   }
   g_searchPath[length] = '\0';
+  const std::string log = ProductLogPath();
+  CopyPath(log, g_logPath, sizeof g_logPath);
+  CopyPath(log.empty() ? log : log + ".1", g_previousLogPath, sizeof g_previousLogPath);
 }
 
 std::uint64_t CurrentThreadId() { return static_cast<std::uint64_t>(syscall(SYS_gettid)); }

@@ -686,7 +686,9 @@ bool WriteDump(DumpFile file, const Fault& fault) {
   header.timeDateStamp = static_cast<std::uint32_t>(now.tv_sec);
   out.WriteAt(0, &header, sizeof header);
   out.WriteAt(sizeof header, dump.directory, sizeof dump.directory);
-  return out.ok();
+  const bool whole = out.ok();
+  LogDumpFile(static_cast<int>(file.handle), whole);
+  return whole;
 }
 
 }  // namespace platform::crash

@@ -1,12 +1,17 @@
 // Crash services on Windows: the top-level exception filter, MiniDumpWriteDump from the
-// dbghelp.dll beside the executable, and the reporter started through the shell. Inside the
-// filter nothing is allocated from the C++ heap: paths are converted in stack buffers.
+// dbghelp.dll beside the executable, the dump's line in the product's log, and the reporter
+// started through the shell. Inside the filter nothing is allocated from the C++ heap and
+// no lock of ours is taken: paths are converted in stack buffers, the log's path is found
+// beforehand.
 #include <windows.h>
 // After windows.h, whose types they use.
 #include <dbghelp.h>
 #include <shellapi.h>
 
+#include <string>
+
 #include "platform/crash.h"
+#include "platform/product_log.h"
 
 namespace platform::crash {
 
@@ -27,11 +32,84 @@ Filter g_filter = nullptr;
 LPTOP_LEVEL_EXCEPTION_FILTER g_previousFilter = nullptr;
 bool g_installed = false;
 MiniDumpWriteDumpFunction g_writeDump = nullptr;
+// The product's log and its previous file, found at start; empty when there is none.
+wchar_t g_logPath[kPathCapacity];
+wchar_t g_previousLogPath[kPathCapacity];
 
 // UTF-8 to UTF-16 into a fixed buffer; false when it does not fit.
 bool Widen(const char* text, wchar_t* out, int capacity) {
   const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, out, capacity);
   return length > 0;
+}
+
+// UTF-8 text into a fixed wide buffer at start; empty when it does not fit.
+void WidenPath(const std::string& text, wchar_t* out, int capacity) {
+  out[0] = L'\0';
+  if (!text.empty() && !Widen(text.c_str(), out, capacity)) out[0] = L'\0';
+}
+
+// Makes the directories above the log's file, as LogEvent does.
+void MakeLogDirectories() {
+  wchar_t path[kPathCapacity];
+  wcscpy(path, g_logPath);
+  for (wchar_t* c = path + 1; *c != L'\0'; ++c) {
+    if (*c != L'\\' && *c != L'/') continue;
+    if (c[-1] == L':') continue;  // a drive's root
+    const wchar_t separator = *c;
+    *c = L'\0';
+    CreateDirectoryW(path, nullptr);
+    *c = separator;
+  }
+}
+
+HANDLE OpenLog() {
+  return CreateFileW(g_logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Appends a finished line to the log, under the log's size limit: a log the line would
+// take past it becomes the previous file first, as LogEvent does.
+void AppendToLog(const char* line, std::size_t length) {
+  MakeLogDirectories();
+  HANDLE log = OpenLog();
+  if (log == INVALID_HANDLE_VALUE) return;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(log, &size) != FALSE && size.QuadPart > 0 &&
+      static_cast<std::uint64_t>(size.QuadPart) + length > kProductLogLimit && g_previousLogPath[0] != L'\0') {
+    CloseHandle(log);
+    MoveFileExW(g_logPath, g_previousLogPath, MOVEFILE_REPLACE_EXISTING);
+    log = OpenLog();
+    if (log == INVALID_HANDLE_VALUE) return;
+  }
+  DWORD written = 0;
+  WriteFile(log, line, static_cast<DWORD>(length), &written, nullptr);
+  CloseHandle(log);
+}
+
+// Names the dump open as `file` in the product's log.
+void LogDumpFile(HANDLE file, bool whole) {
+  if (g_logPath[0] == L'\0') return;
+  wchar_t wide[kPathCapacity];
+  const DWORD length = GetFinalPathNameByHandleW(file, wide, kPathCapacity, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= kPathCapacity) return;
+  // "\\?\C:\..." as the player knows it: "C:\...".
+  const wchar_t* name = wide;
+  if (wcsncmp(name, L"\\\\?\\UNC\\", 8) == 0) {
+    name += 6;
+    wide[6] = L'\\';
+  } else if (wcsncmp(name, L"\\\\?\\", 4) == 0) {
+    name += 4;
+  }
+  char path[kPathCapacity * 3];
+  if (WideCharToMultiByte(CP_UTF8, 0, name, -1, path, static_cast<int>(sizeof path), nullptr, nullptr) == 0) return;
+
+  const CivilTime now = LocalTimeNow();
+  char stamp[kLogTimestampSize];
+  FormatLogTimestamp(now.year, now.month, now.day, now.hour, now.minute, now.second, stamp);
+  char line[sizeof path + 64];
+  const std::size_t lineLength =
+      LogLineInto(line, sizeof line, stamp, whole ? "crash dump written" : "crash dump incomplete", path);
+  if (lineLength > 0) AppendToLog(line, lineLength);
 }
 
 LONG WINAPI TopLevelFilter(EXCEPTION_POINTERS* pointers) {
@@ -52,7 +130,11 @@ bool InstallFaultFilter(Filter filter) {
   return true;
 }
 
-void PrepareCrashServices() {}
+void PrepareCrashServices() {
+  const std::string log = ProductLogPath();
+  WidenPath(log, g_logPath, static_cast<int>(kPathCapacity));
+  WidenPath(log.empty() ? log : log + ".1", g_previousLogPath, static_cast<int>(kPathCapacity));
+}
 
 std::uint64_t CurrentThreadId() { return GetCurrentThreadId(); }
 
@@ -136,8 +218,10 @@ bool WriteDump(DumpFile file, const Fault& fault) {
   MINIDUMP_USER_STREAM_INFORMATION streams{};
   streams.UserStreamCount = 1;
   streams.UserStreamArray = &stream;
-  return g_writeDump(GetCurrentProcess(), GetCurrentProcessId(), reinterpret_cast<HANDLE>(file.handle), kDumpType,
-                     &exception, &streams, nullptr) != FALSE;
+  const bool whole = g_writeDump(GetCurrentProcess(), GetCurrentProcessId(), reinterpret_cast<HANDLE>(file.handle),
+                                kDumpType, &exception, &streams, nullptr) != FALSE;
+  LogDumpFile(reinterpret_cast<HANDLE>(file.handle), whole);
+  return whole;
 }
 
 void CloseDumpFile(DumpFile& file) {

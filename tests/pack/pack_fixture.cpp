@@ -11,6 +11,7 @@
 
 #include "tools/pack/file_bytes.h"
 #include "tools/pack/launcher_pack.h"
+#include "tools/pack/program_identity.h"
 
 namespace pack_test {
 
@@ -179,6 +180,8 @@ Bytes MinimalPe(bool x64) {
   PutLe(file, section + 16, 0x200, 4);   // SizeOfRawData
   PutLe(file, section + 20, 0x200, 4);   // PointerToRawData
   file[0x200] = 0xC3;                    // ret
+  const std::string mark = pack::ProgramMark();
+  std::copy(mark.begin(), mark.end(), file.begin() + 0x300);
   return file;
 }
 
@@ -191,6 +194,14 @@ std::uint32_t PeChecksumOf(const Bytes& file, std::size_t field) {
     sum = (sum & 0xFFFF) + (sum >> 16);
   }
   return ((sum & 0xFFFF) + (sum >> 16)) + static_cast<std::uint32_t>(file.size());
+}
+
+Bytes WithoutProgramMark(Bytes bytes) {
+  const std::string mark = pack::ProgramMark();
+  const auto at = std::search(bytes.begin(), bytes.end(), mark.begin(), mark.end());
+  if (at == bytes.end()) throw std::runtime_error("the executable carries no program mark");
+  std::fill_n(at, mark.size(), std::uint8_t{'x'});
+  return bytes;
 }
 
 std::size_t CountOccurrences(const Bytes& bytes, const std::string& pattern, std::size_t from) {
@@ -226,6 +237,7 @@ Bytes ElfProgram(const std::vector<std::string>& needed, bool is64, std::uint16_
     names += name + '\0';
   }
   for (const std::string& text : texts) names += text + '\0';
+  names += pack::ProgramMark() + '\0';
   const std::size_t dynamic = (strings + names.size() + 7) / 8 * 8;
   const std::size_t dynamicSize = (needed.size() + 2) * 2 * word;
   const std::size_t sections = dynamic + dynamicSize;

@@ -52,7 +52,7 @@ void WriteGoodProduct(const fs::path& configDir);
 void EditConfig(const fs::path& configDir, const std::string& from, const std::string& to);
 
 // A minimal Windows executable: DOS header, PE header, one 512-byte section at file
-// offset 512. PE32+ for x86_64, else PE32 for i686.
+// offset 512 that carries the launcher program's mark. PE32+ for x86_64, else PE32 for i686.
 Bytes MinimalPe(bool x64);
 // File offset of the certificate-table entry (data directory 4) in MinimalPe's headers.
 std::size_t PeCertificateEntry(bool x64);
@@ -63,9 +63,13 @@ std::uint32_t PeChecksumOf(const Bytes& file, std::size_t field);
 
 // A minimal dynamically linked ELF program (64-bit or 32-bit, of ELF machine `machine`)
 // whose dynamic section names `needed` as the libraries it loads; `texts` are further
-// strings in its string table that the dynamic section does not name.
+// strings in its string table that the dynamic section does not name. The string table
+// also carries the launcher program's mark.
 Bytes ElfProgram(const std::vector<std::string>& needed, bool is64 = true, std::uint16_t machine = 62,
                  const std::vector<std::string>& texts = {});
+
+// `bytes` with the launcher program's mark overwritten: any other program.
+Bytes WithoutProgramMark(Bytes bytes);
 
 // Offsets of every occurrence of `pattern` in `bytes` from `from` on.
 std::size_t CountOccurrences(const Bytes& bytes, const std::string& pattern, std::size_t from);

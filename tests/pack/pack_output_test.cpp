@@ -54,7 +54,7 @@ struct Target {
 const Target kTargets[] = {
     {"WindowsI686", [] { return MinimalPe(false); }},
     {"WindowsX64", [] { return MinimalPe(true); }},
-    {"LinuxElf", [] { return ReadFile(LAUNCHER_PACK_BINARY); }},
+    {"LinuxElf", [] { return ReadFile(LAUNCHER_PROGRAM); }},
 };
 
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -94,14 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Executables, PackTargetTest, testing::ValuesIn(kTargets
                            return std::string(info.param.name);
                          });
 
-// A copy of launcher-pack itself, packed by the real program into another file.
+// A copy of the Linux program, packed by the real tool into another file.
 TEST(PackProgram, PacksIntoOutputAndLeavesTheExecutableAlone) {
   TempDir temp;
   const fs::path configDir = temp.path() / "config";
   const fs::path executable = temp.path() / "launcher";
   const fs::path output = temp.path() / "packed";
   WriteGoodProduct(configDir);
-  fs::copy_file(LAUNCHER_PACK_BINARY, executable);
+  fs::copy_file(LAUNCHER_PROGRAM, executable);
   fs::permissions(executable, static_cast<fs::perms>(0750));
   const Bytes original = ReadFile(executable);
 
@@ -373,7 +373,7 @@ TEST(PackedElf, StrippedAfterPackingHasNoPackage) {
   WriteGoodProduct(temp.path() / "config");
   const fs::path packed = temp.path() / "packed";
   const fs::path stripped = temp.path() / "stripped";
-  ASSERT_EQ(RunPack({"-o", packed.string(), LAUNCHER_PACK_BINARY, (temp.path() / "config").string()}).status, 0);
+  ASSERT_EQ(RunPack({"-o", packed.string(), LAUNCHER_PROGRAM, (temp.path() / "config").string()}).status, 0);
   ASSERT_EQ(RunPack({"--print", packed.string()}).status, 0);
   const std::string command = "strip -o '" + stripped.string() + "' '" + packed.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);

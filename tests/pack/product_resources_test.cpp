@@ -7,6 +7,7 @@
 #include "configuration/config_package.h"
 #include "tests/pack/pack_fixture.h"
 #include "tools/pack/pe_checksum.h"
+#include "tools/pack/program_identity.h"
 #include "tools/pack/resource_tree.h"
 #include "tools/pack/version_resource.h"
 
@@ -60,6 +61,11 @@ struct SectionInfo {
   std::uint32_t virtualSize, virtualAddress, rawSize, rawOffset;
 };
 
+const Bytes& ProgramMarkBytes() {
+  static const Bytes kMark = ToBytes(pack::ProgramMark());
+  return kMark;
+}
+
 // A PE file laid out as the linker does: headers, .text, then `after` (.rsrc, .reloc, ...)
 // in order, each section's raw data aligned to 512 bytes and its address to 4096.
 Bytes PeWithResources(bool x64, const std::vector<std::string>& after) {
@@ -99,6 +105,8 @@ Bytes PeWithResources(bool x64, const std::vector<std::string>& after) {
       Put(file, directories + 5 * 8 + 4, 12, 4);
     } else {
       data = Bytes(0x30, static_cast<std::uint8_t>(0xC3 + i));
+      // The program's mark, which its code section stands in for here.
+      if (i == 0) data.insert(data.end(), ProgramMarkBytes().begin(), ProgramMarkBytes().end());
     }
     virtualSize = static_cast<std::uint32_t>(data.size());
     const std::uint32_t raw = Align(virtualSize, kFileAlignment);

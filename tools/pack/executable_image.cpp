@@ -4,6 +4,7 @@
 
 #include "configuration/image_end.h"
 #include "tools/pack/file_bytes.h"
+#include "tools/pack/program_identity.h"
 
 namespace pack {
 namespace {
@@ -70,7 +71,8 @@ bool ExecutableImage::Load(const std::string& path, std::string& error) {
   if (!ReadFileBytes(path, kMaxExecutableBytes, bytes_, error)) return false;
   const std::optional<std::size_t> end = configuration::FindImageEnd(bytes_.data(), bytes_.size());
   if (!end) {
-    error = path + ": not a Windows (PE) or Linux (ELF) executable, or its headers are damaged";
+    error = path + " is not a launcher program: not a Windows (PE) or Linux (ELF) executable, or its headers "
+                   "are damaged";
     return false;
   }
   imageEnd_ = *end;
@@ -80,6 +82,11 @@ bool ExecutableImage::Load(const std::string& path, std::string& error) {
       error = path + ": " + beyond + "; the program would look for its package inside the image";
       return false;
     }
+  }
+  if (!CarriesProgramMark(bytes_, imageEnd_)) {
+    error = path + " is not a launcher program: its image does not carry the launcher's mark (pack the "
+                   "Launcher.exe or launcher this project builds)";
+    return false;
   }
   return true;
 }

@@ -15,10 +15,11 @@ class ExecutableImage {
  public:
   // Reads the file and finds where its image ends, the same way the program does. False,
   // with the reason in `error`, when it is not a regular file or cannot be read, when it is
-  // neither a PE nor an ELF file, or when the program's rule would place the package
-  // inside the image: a PE file whose last section-table entry does not end the image
-  // (sections out of file order, a last section without raw data) or that carries a
-  // symbol table after its sections. Cutting at such a place would destroy the program.
+  // neither a PE nor an ELF file, when its image does not carry the launcher program's mark
+  // (any other executable would never read a package), or when the program's rule would
+  // place the package inside the image: a PE file whose last section-table entry does not
+  // end the image (sections out of file order, a last section without raw data) or that
+  // carries a symbol table after its sections. Cutting at such a place would destroy the program.
   bool Load(const std::string& path, std::string& error);
 
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }

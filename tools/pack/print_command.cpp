@@ -8,6 +8,7 @@
 #include "configuration/input_limits.h"
 #include "configuration/launcher_config.h"
 #include "tools/pack/config_json.h"
+#include "tools/pack/executable_image.h"
 #include "tools/pack/file_bytes.h"
 #include "tools/pack/launcher_pack.h"
 #include "tools/pack/product_check.h"
@@ -28,6 +29,9 @@ bool ReadPackedProduct(const std::string& path, ProductFiles& files, std::string
     error = path + ": not a regular file";
     return false;
   }
+  // Only the program reads a package; whatever another file carries is not a product.
+  ExecutableImage image;
+  if (!image.Load(path, error)) return false;
   ConfigPackage package;
   switch (package.OpenFile(path)) {
     case ConfigPackage::OpenResult::ok: break;

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Crash reports of the Linux program, crashed from outside as a fault would end it: a
 minidump named after the program and the local time in the current directory (read back
-with lldb), the reporter "errorrpt" started with the time suffix, and death by the signal.
+with lldb) and named in the product's log, the reporter "errorrpt" started with the time
+suffix, and death by the signal.
 A probe program with the same handler covers what the launcher cannot be brought to: a
 handler installed before ours, a fault inside the handler, waiting threads, abort().
 
@@ -34,6 +35,8 @@ LAUNCHER = PROBE = BREAKPAD = None
 # A zone away from UTC all year, so that local time shows in the names.
 ZONE = "Asia/Shanghai"
 DUMP_NAME = re.compile(r"^(?P<name>.+)-(?P<date>\d{8})-(?P<time>\d{6})-(?P<digit>\d)\.dmp$")
+# A line of the product's log: local time, what, why.
+LOG_LINE = re.compile(r"^(?P<time>\d{4}-\d\d-\d\d \d\d:\d\d:\d\d) (?P<what>[^:]+)(: (?P<why>.*))?$")
 
 
 def dumps_in(directory):
@@ -44,6 +47,12 @@ def stamp_of(name):
     """The local time a dump's name carries, as seconds since the epoch."""
     match = DUMP_NAME.match(name)
     moment = datetime.datetime.strptime(match["date"] + match["time"], "%Y%m%d%H%M%S")
+    return moment.replace(tzinfo=zoneinfo.ZoneInfo(ZONE)).timestamp()
+
+
+def log_seconds(stamp):
+    """The local time of a log line's stamp, as seconds since the epoch."""
+    moment = datetime.datetime.strptime(stamp, "%Y-%m-%d %H:%M:%S")
     return moment.replace(tzinfo=zoneinfo.ZoneInfo(ZONE)).timestamp()
 
 
@@ -124,7 +133,28 @@ class Workplace:
             os.makedirs(directory)
         bin_dir = os.path.join(root, "bin")
         self.reporter_log = reporter_standin.install(bin_dir) if reporter else os.path.join(bin_dir, "none")
-        self.env = program_runs.quiet_environment(self.home, bin_dir if reporter else None, TZ=ZONE)
+        self.state = os.path.join(root, "state")
+        self.env = program_runs.quiet_environment(self.home, bin_dir if reporter else None, TZ=ZONE,
+                                                  XDG_STATE_HOME=self.state)
+
+    def log_path(self, program="launcher"):
+        return os.path.join(self.state, program, "launcher.log")
+
+    def logged_dumps(self, program="launcher"):
+        """(time, what, path) of each line of the program's log that names a crash dump;
+        every line of the log must be a whole line of the log's format."""
+        if not os.path.exists(self.log_path(program)):
+            return []
+        with open(self.log_path(program), encoding="utf-8") as log:
+            text = log.read()
+        assert text.endswith("\n"), text
+        dumps = []
+        for line in text.splitlines():
+            match = LOG_LINE.match(line)
+            assert match, "not a line of the log: %r" % line
+            if match["what"].startswith("crash dump"):
+                dumps.append((match["time"], match["what"], match["why"]))
+        return dumps
 
     def product(self, name="launcher", entries=None):
         """The Linux program on a product whose start stops at a message box: alive, and
@@ -174,6 +204,11 @@ class LauncherCrash(unittest.TestCase):
             self.assertEqual(place.reporter_calls(), [name[len("launcher"):]])
 
             path = os.path.join(place.current, name)
+            # The product's log names the dump by its full path, stamped with the crash's local time.
+            logged = place.logged_dumps()
+            self.assertEqual([(what, why) for _, what, why in logged],
+                             [("crash dump written", os.path.realpath(path))])
+            self.assertTrue(int(before) <= log_seconds(logged[0][0]) <= after, logged)
             dump = minidump.Minidump(path)
             for stream in (minidump.SYSTEM_INFO, minidump.THREAD_LIST, minidump.MODULE_LIST, minidump.MEMORY_LIST,
                            minidump.EXCEPTION, minidump.LINUX_MAPS):
@@ -315,6 +350,9 @@ class LauncherCrash(unittest.TestCase):
                 if stamp_of(names[0]) == stamp_of(names[1]):
                     break
             self.assertEqual([DUMP_NAME.match(name)["digit"] for name in names], ["0", "1"])
+            # Each copy named its own dump in the one log, each line whole.
+            logged = [why for _, what, why in place.logged_dumps()[-2:]]
+            self.assertEqual(sorted(logged), [os.path.realpath(os.path.join(place.current, name)) for name in names])
             self.assertEqual(stamp_of(names[0]), stamp_of(names[1]), "the copies never crashed in one second")
             for name in names:
                 self.assertEqual(minidump.Minidump(os.path.join(place.current, name)).exception()["code"],
@@ -337,6 +375,7 @@ class LauncherCrash(unittest.TestCase):
                 end(process)
                 os.chmod(place.current, 0o755)
             self.assertEqual(dumps_in(place.current), [])
+            self.assertEqual(place.logged_dumps(), [], "the log names a dump that was never written")
             calls = place.reporter_calls()
             self.assertEqual(len(calls), 1)
             self.assertRegex(calls[0], r"^-\d{8}-\d{6}-0\.dmp$")
@@ -365,11 +404,30 @@ class ProbeCrash(unittest.TestCase):
             size = os.path.getsize(os.path.join(place.current, names[0]))
             with open(os.path.join(place.current, "previous.txt")) as note:
                 self.assertEqual(note.read(), "%s %d\n" % (names[0], size))
+            self.assertEqual([(what, why) for _, what, why in place.logged_dumps("crash_probe")],
+                             [("crash dump written", os.path.realpath(os.path.join(place.current, names[0])))])
             self.assertEqual(len(place.reporter_calls()), 1)
             # A fault of the program's own code: the address is in the report.
             exception = minidump.Minidump(os.path.join(place.current, names[0])).exception()
             self.assertEqual((exception["code"], exception["address"]), (signal.SIGSEGV, 0x40))
             self.assertGreater(exception["flags"], 0)  # raised by the kernel, not sent
+
+    def test_a_full_log_is_kept_as_the_previous_file_before_the_dumps_line(self):
+        with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+            place = Workplace(root)
+            log = place.log_path("crash_probe")
+            os.makedirs(os.path.dirname(log))
+            line = "2026-01-02 03:04:05 update check: version 1.0 is current\n"
+            earlier = line * ((1024 * 1024 - 10) // len(line))
+            with open(log, "w", encoding="utf-8") as full:
+                full.write(earlier)
+            self.assertEqual(self.run_probe(place, "null"), -signal.SIGSEGV)
+            names = dumps_in(place.current)
+            self.assertEqual(len(names), 1)
+            with open(log + ".1", encoding="utf-8") as previous:
+                self.assertEqual(previous.read(), earlier)
+            self.assertEqual([(what, why) for _, what, why in place.logged_dumps("crash_probe")],
+                             [("crash dump written", os.path.realpath(os.path.join(place.current, names[0])))])
 
     def test_a_fault_inside_the_handler_ends_the_process_at_once(self):
         with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:

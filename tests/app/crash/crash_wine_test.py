@@ -3,13 +3,15 @@
 outside by a thread injected into it (faultinject) while it waits at a start-up message
 box: the dump, written by the dbghelp.dll beside the executable (Wine's own, copied from the
 prefix), lands in the current directory as Launcher-YYYYMMDD-HHMMSS-N.dmp, and a stand-in
-errorrpt.exe beside the program records that it was started with the time suffix. A probe
+errorrpt.exe beside the program records that it was started with the time suffix, and the
+product's log (launcher.log under the prefix user's AppData\\Local) names the dump. A probe
 program with the same handler shows the earlier handler called after the dump, and a fault
 inside the handler ending the process.
 
     crash_wine_test.py LAUNCHER_EXE CRASH_PROBE_EXE FAULTINJECT_EXE ERRORRPT_EXE BOXREADER_EXE WINE_RUN
 """
 import concurrent.futures
+import glob
 import os
 import re
 import shutil
@@ -31,6 +33,8 @@ ACCESS_VIOLATION = 0xC0000005
 FAULT_ADDRESS = 0x10  # where faultinject's thread starts
 DUMP_NAME = re.compile(r"^(?P<name>.+)-(?P<stamp>\d{8}-\d{6})-(?P<digit>\d)\.dmp$")
 END_WAIT = 180  # the dump takes about 7 s under Wine, more on a busy machine
+# A line of the product's log: local time, what, why.
+LOG_LINE = re.compile(r"^(?P<time>\d{4}-\d\d-\d\d \d\d:\d\d:\d\d) (?P<what>[^:]+)(: (?P<why>.*))?$")
 
 
 def windows_path(path):
@@ -41,6 +45,27 @@ def windows_path(path):
 def wine_prefix():
     repo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
     return os.environ.get("LAUNCHER_WINEPREFIX") or os.path.join(os.path.abspath(repo), "build", "wineprefix")
+
+
+def logged_dumps(program_name):
+    """(what, why) of each line of the program's log that names a crash dump; every line
+    must be a whole line of the log's format. The log lives under the prefix user's
+    AppData\\Local (require_wine_display has made the prefix)."""
+    pattern = os.path.join(wine_prefix(), "drive_c", "users", "*", "AppData", "Local")
+    bases = [path for path in glob.glob(pattern) if os.path.basename(os.path.dirname(os.path.dirname(path))) != "Public"]
+    assert len(bases) == 1, bases
+    log = os.path.join(bases[0], program_name, "launcher.log")
+    if not os.path.exists(log):
+        return []
+    with open(log, encoding="utf-8") as text:
+        lines = text.read().splitlines()
+    dumps = []
+    for line in lines:
+        match = LOG_LINE.match(line)
+        assert match, "not a line of the log: %r" % line
+        if match["what"].startswith("crash dump"):
+            dumps.append((match["what"], match["why"]))
+    return dumps
 
 
 def dumps_in(directory):
@@ -168,12 +193,20 @@ class LauncherCrash(unittest.TestCase):
                 self.assertIsNotNone(user_stream, "no user stream")
                 self.assertEqual(user_stream[0], 0)
                 self.assertIn(windows_path(place.program).lower(), [module["name"].lower() for module in dump.modules()])
+                # The product's log names the dump by its full path. Other runs write the
+                # same program's log: only this one's directory is looked for.
+                dump_path = windows_path(os.path.join(place.current, names[0])).lower()
+                self.assertIn(("crash dump written", dump_path),
+                              [(what, why.lower()) for what, why in logged_dumps("Launcher")])
             for name in ("no dbghelp beside the program", "unwritable current directory"):
                 with self.subTest(name):
                     seen = runs[name].result()
                     self.check_crashed(seen)
                     place = seen["place"]
                     self.assertEqual(dumps_in(place.current) + dumps_in(place.program_dir), [])
+                    self.assertEqual([why for _, why in logged_dumps("Launcher")
+                                      if why.lower().startswith(windows_path(place.current).lower() + "\\")], [],
+                                     "the log names a dump that was never written")
                     calls = reporter_calls(place.program_dir)
                     self.assertEqual(len(calls), 1, "the reporter was not started")
                     self.assertRegex(calls[0], r"^-\d{8}-\d{6}-0\.dmp$")
@@ -231,6 +264,9 @@ class ProbeCrash(unittest.TestCase):
             size = os.path.getsize(os.path.join(place.current, names[0]))
             with open(os.path.join(place.current, "previous.txt")) as note:
                 self.assertEqual(note.read(), "%s %d\n" % (names[0], size))
+            dump_path = windows_path(os.path.join(place.current, names[0])).lower()
+            self.assertIn(("crash dump written", dump_path),
+                          [(what, why.lower()) for what, why in logged_dumps("crash_probe")])
             self.assertEqual(len(reporter_calls(place.program_dir)), 1)
             self.assertEqual(minidump.Minidump(os.path.join(place.current, names[0])).exception()["code"],
                              ACCESS_VIOLATION)
