@@ -1,7 +1,7 @@
 #include "app/desktop_shortcut.h"
 
-#include "app/program_name.h"
 #include "platform/files.h"
+#include "platform/path_names.h"
 #include "platform/shortcut.h"
 
 namespace app {

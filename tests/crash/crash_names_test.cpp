@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/crash_dump_name.h"
-#include "app/program_name.h"
+#include "platform/path_names.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/program_name.h"
+#include "platform/path_names.h"
 
 namespace app {
 namespace {
