@@ -9,8 +9,7 @@ namespace app {
 std::string ShortcutFileName(const std::string& initname, const std::string& executablePath) {
   std::string name = initname;
   if (name.empty()) {
-    const NameRange range = FindProgramName(executablePath.data(), executablePath.size(), kPathSeparators);
-    name = executablePath.substr(range.directoryLength, range.nameEnd - range.directoryLength);
+    name = platform::ProgramNameOf(executablePath);
   }
   if (!platform::IsPlainFileName(name)) return {};
   return name + platform::kShortcutExtension;

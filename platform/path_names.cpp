@@ -1,6 +1,6 @@
 #include "platform/path_names.h"
 
-namespace app {
+namespace platform {
 namespace {
 
 bool IsOneOf(char c, const char* set) {
@@ -10,13 +10,23 @@ bool IsOneOf(char c, const char* set) {
   return false;
 }
 
-}  // namespace
-
-NameRange FindProgramName(const char* executablePath, std::size_t length, const char* separators) {
+// Length of the directory part of the path: up to and including its last separator.
+std::size_t DirectoryLength(const char* path, std::size_t length, const char* separators) {
   std::size_t nameStart = 0;
   for (std::size_t i = 0; i < length; ++i) {
-    if (IsOneOf(executablePath[i], separators)) nameStart = i + 1;
+    if (IsOneOf(path[i], separators)) nameStart = i + 1;
   }
+  return nameStart;
+}
+
+}  // namespace
+
+std::string FileNameOf(std::string_view path, const char* separators) {
+  return std::string(path.substr(DirectoryLength(path.data(), path.size(), separators)));
+}
+
+NameRange FindProgramName(const char* executablePath, std::size_t length, const char* separators) {
+  const std::size_t nameStart = DirectoryLength(executablePath, length, separators);
   std::size_t nameEnd = length;
   for (std::size_t i = length; i > nameStart + 1; --i) {
     if (executablePath[i - 1] == '.') {
@@ -27,4 +37,9 @@ NameRange FindProgramName(const char* executablePath, std::size_t length, const 
   return NameRange{nameStart, nameEnd};
 }
 
-}  // namespace app
+std::string ProgramNameOf(std::string_view executablePath, const char* separators) {
+  const NameRange range = FindProgramName(executablePath.data(), executablePath.size(), separators);
+  return std::string(executablePath.substr(range.directoryLength, range.nameEnd - range.directoryLength));
+}
+
+}  // namespace platform
