@@ -250,7 +250,7 @@ std::intptr_t CGameDialog::WindowProc(unsigned message, std::uintptr_t wParam, s
     case wm::ncHitTest:
       return HitTest({LowSigned(lParam), HighSigned(lParam)});
     case wm::setCursor:
-      SetCursor(LoadSystemCursor(game::CursorForHitCode(LowSigned(lParam))));
+      SetCursor(LoadSystemCursor(CursorForHitCode(LowSigned(lParam))));
       return 1;
     case wm::ncLeftButtonDown:
       // The sides and corners resize through the system's sizing; nothing else happens.
