@@ -30,7 +30,7 @@ char* PutNumber(char* out, int value, int digits) {
 
 void SplitExecutablePath(const char* executablePath, const char* separators, char* directory,
                          std::size_t directoryCapacity, char* dumpName, std::size_t dumpNameCapacity) {
-  const NameRange range = FindProgramName(executablePath, Length(executablePath), separators);
+  const platform::NameRange range = platform::FindProgramName(executablePath, Length(executablePath), separators);
   CopyText(executablePath, range.directoryLength, directory, directoryCapacity);
   CopyText(executablePath + range.directoryLength, range.nameEnd - range.directoryLength, dumpName,
            dumpNameCapacity);

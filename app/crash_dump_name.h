@@ -5,8 +5,8 @@
 // signal handler. Buffers are zero-terminated; every function cuts its output to fit.
 #include <cstddef>
 
-#include "app/program_name.h"
 #include "platform/crash.h"
+#include "platform/path_names.h"
 
 namespace app {
 

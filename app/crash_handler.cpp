@@ -5,6 +5,7 @@
 
 #include "app/crash_dump_name.h"
 #include "platform/files.h"
+#include "platform/path_names.h"
 
 namespace app {
 namespace {
@@ -24,7 +25,7 @@ static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the filter may n
 
 void InstallCrashHandler() {
   const std::string executable = platform::ExecutablePath();
-  SplitExecutablePath(executable.c_str(), kPathSeparators, g_executableDirectory, sizeof g_executableDirectory,
+  SplitExecutablePath(executable.c_str(), platform::kPathSeparators, g_executableDirectory, sizeof g_executableDirectory,
                       g_dumpName, sizeof g_dumpName);
   if (!g_installed) {
     g_installed = crash::InstallFaultFilter(&CrashFilter);

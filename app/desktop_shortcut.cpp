@@ -1,7 +1,7 @@
 #include "app/desktop_shortcut.h"
 
-#include "app/program_name.h"
 #include "platform/files.h"
+#include "platform/path_names.h"
 #include "platform/shortcut.h"
 
 namespace app {
@@ -9,8 +9,7 @@ namespace app {
 std::string ShortcutFileName(const std::string& initname, const std::string& executablePath) {
   std::string name = initname;
   if (name.empty()) {
-    const NameRange range = FindProgramName(executablePath.data(), executablePath.size(), kPathSeparators);
-    name = executablePath.substr(range.directoryLength, range.nameEnd - range.directoryLength);
+    name = platform::ProgramNameOf(executablePath);
   }
   if (!platform::IsPlainFileName(name)) return {};
   return name + platform::kShortcutExtension;

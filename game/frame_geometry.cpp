@@ -37,26 +37,6 @@ unsigned SizingCommand(int hitCode) {
   return platform::sc::size + static_cast<unsigned>(hitCode - ht::left + 1);
 }
 
-platform::SystemCursor CursorForHitCode(int hitCode) {
-  using platform::SystemCursor;
-  switch (hitCode) {
-    case ht::left:
-    case ht::right:
-      return SystemCursor::sizeWestEast;
-    case ht::top:
-    case ht::bottom:
-      return SystemCursor::sizeNorthSouth;
-    case ht::topLeft:
-    case ht::bottomRight:
-      return SystemCursor::sizeNorthWestSouthEast;
-    case ht::topRight:
-    case ht::bottomLeft:
-      return SystemCursor::sizeNorthEastSouthWest;
-    default:
-      return SystemCursor::arrow;
-  }
-}
-
 std::vector<PieceDrawing> FrameDrawings(const FramePieces& pieces, Size client, bool maximized) {
   const int captionHeight = pieces.CaptionHeight();
   if (maximized) return {{Piece::top, {0, 0, client.cx, captionHeight}}};

@@ -1,13 +1,12 @@
 #pragma once
 // Where the frame is, for a window of a given size and state: what each point of the frame
-// answers to hit-testing, the sizing command and pointer shape of each answer, where each
-// frame piece is drawn, and where the browser and the caption buttons go.
+// answers to hit-testing and the sizing command of each answer, where each frame piece is
+// drawn, and where the browser and the caption buttons go.
 #include <optional>
 #include <vector>
 
 #include "configuration/config_records.h"
 #include "game/frame_pieces.h"
-#include "platform/cursor.h"
 #include "platform/geometry.h"
 
 namespace game {
@@ -22,10 +21,6 @@ int FrameHitTest(const FramePieces& pieces, const platform::Rect& window, platfo
 // The system command (sc::size plus the sizing direction) that resizes from a side or
 // corner hit code; 0 for every other code.
 unsigned SizingCommand(int hitCode);
-
-// The pointer shape over a hit code: the sizing arrows over sides and corners, else the
-// arrow.
-platform::SystemCursor CursorForHitCode(int hitCode);
 
 // One frame piece copied (corners) or stretched (strips) onto a rectangle of the client
 // area.

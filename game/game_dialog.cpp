@@ -5,7 +5,6 @@
 #include "browser/browser_cache.h"
 #include "game/caption_buttons.h"
 #include "game/client_identity.h"
-#include "game/confirmation.h"
 #include "game/fitting_rect.h"
 #include "game/frame_geometry.h"
 #include "game/game_dialog_callback.h"
@@ -13,6 +12,7 @@
 #include "game/page_notification.h"
 #include "game/settings_menu.h"
 #include "game/window_sizes.h"
+#include "launcher/close_confirmation.h"
 #include "platform/background_work.h"
 #include "platform/cursor.h"
 #include "platform/files.h"
@@ -250,7 +250,7 @@ std::intptr_t CGameDialog::WindowProc(unsigned message, std::uintptr_t wParam, s
     case wm::ncHitTest:
       return HitTest({LowSigned(lParam), HighSigned(lParam)});
     case wm::setCursor:
-      SetCursor(LoadSystemCursor(game::CursorForHitCode(LowSigned(lParam))));
+      SetCursor(LoadSystemCursor(CursorForHitCode(LowSigned(lParam))));
       return 1;
     case wm::ncLeftButtonDown:
       // The sides and corners resize through the system's sizing; nothing else happens.
@@ -478,21 +478,19 @@ void CGameDialog::OnOK() { OnCancel(); }
 
 void CGameDialog::OnCancel() {
   const auto& global = Config().Global();
-  const std::string caption = game::ConfirmationCaption(global.initname, ExecutablePath());
-  if (ShowMessageBox(Handle(), global.closeMsg, caption, game::kConfirmationType) == kIdOk) EndGame();
+  if (launcher::ConfirmClose(Handle(), global.closeMsg, global.initname)) EndGame();
 }
 
 void CGameDialog::ConfirmRestart() {
   const auto& global = Config().Global();
-  const std::string caption = game::ConfirmationCaption(global.initname, ExecutablePath());
-  if (ShowMessageBox(Handle(), global.closeMsg, caption, game::kConfirmationType) != kIdOk) return;
+  if (!launcher::ConfirmClose(Handle(), global.closeMsg, global.initname)) return;
   RestartClient();
   EndGame();
 }
 
 void CGameDialog::ConfirmClearCache() {
   const auto& global = Config().Global();
-  if (ShowMessageBox(Handle(), global.clearFlashMsg, global.clearFlashTitle, game::kConfirmationType) == kIdOk) {
+  if (ShowMessageBox(Handle(), global.clearFlashMsg, global.clearFlashTitle, launcher::kConfirmationType) == kIdOk) {
     browser::ClearBrowserCache();
   }
 }

@@ -2,15 +2,13 @@
 
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/path_names.h"
 
 namespace launcher {
 
 std::string ConfirmationCaption(const std::string& initname, const std::string& executablePath) {
   if (!initname.empty()) return initname;
-  std::string name = platform::FileNameOf(executablePath);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos) name.erase(dot);
-  return name;
+  return platform::ProgramNameOf(executablePath, platform::kAnyPathSeparators);
 }
 
 bool ConfirmClose(platform::WindowHandle owner, const std::string& text, const std::string& initname) {

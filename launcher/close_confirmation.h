@@ -1,14 +1,16 @@
 #pragma once
-// The confirmation both windows ask before closing the client: the configured close text,
-// captioned with the product's name, OK and Cancel with Cancel the default.
+// The confirmation the launcher and the game window ask before closing the client (the game
+// window also before restarting it): the configured close text, captioned with the
+// product's name, OK and Cancel with Cancel the default.
 #include <string>
 
 #include "platform/window_handle.h"
 
 namespace launcher {
 
-// `initname` when it is not empty; otherwise the executable's file name without its
-// directory and without its extension (the whole name when it has no dot).
+// `initname` when it is not empty; otherwise the program's name in the executable's path
+// (its file name without directory and extension), where either "\" or "/" ends a
+// directory on every system.
 std::string ConfirmationCaption(const std::string& initname, const std::string& executablePath);
 
 // Type flags of the confirmation: OK and Cancel, Cancel the default, task-modal and

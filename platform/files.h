@@ -23,8 +23,6 @@ bool IsSameFile(const std::string& first, const std::string& second);
 // Names of the regular files directly in `directory`, in no particular order; empty when it
 // cannot be read.
 std::vector<std::string> FileNamesIn(const std::string& directory);
-// Final component of a path, without directories.
-std::string FileNameOf(const std::string& path);
 // Creates `path` and any missing parents; true when the directory exists afterwards.
 bool MakeDirectories(const std::string& path);
 // Renames `from` to `to`, replacing `to` when it exists.

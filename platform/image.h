@@ -30,8 +30,13 @@ class Image {
   int BitsPerPixel() const { return bitsPerPixel_; }
   BitmapHandle Handle() const { return bitmap_; }
   // Hands the bitmap to the caller, who deletes it.
-  BitmapHandle Detach();
-  void Destroy();
+  BitmapHandle Detach() {
+    BitmapHandle bitmap = bitmap_;
+    bitmap_ = nullptr;
+    width_ = height_ = bitsPerPixel_ = 0;
+    return bitmap;
+  }
+  void Destroy() { DeleteBitmap(Detach()); }
 
  private:
   BitmapHandle bitmap_ = nullptr;

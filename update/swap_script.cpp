@@ -1,5 +1,7 @@
 #include "update/swap_script.h"
 
+#include "platform/path_names.h"
+
 namespace update {
 namespace {
 
@@ -9,8 +11,8 @@ std::string DirectoryPartOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string FileNameOf(const std::string& path) { return path.substr(DirectoryPartOf(path).size()); }
-
+// The batch script's paths are Windows paths: their directories end in a backslash.
+constexpr const char* kBatchPathSeparator = "\\";
 constexpr const char* kBatchBackupName = "Launcher_back_up.exe";
 // The batch script's inputs.
 constexpr const char* kExecutableVariable = "LAUNCHER_SWAP_EXECUTABLE";
@@ -73,7 +75,7 @@ std::vector<std::pair<std::string, std::string>> BatchSwapVariables(const std::s
                                                                      const std::string& download) {
   return {{kExecutableVariable, executable},
           {kDownloadVariable, download},
-          {kNameVariable, FileNameOf(executable)},
+          {kNameVariable, platform::FileNameOf(executable, kBatchPathSeparator)},
           {kBackupVariable, DirectoryPartOf(executable) + kBatchBackupName}};
 }
 

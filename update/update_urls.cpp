@@ -1,6 +1,7 @@
 #include "update/update_urls.h"
 
 #include "platform/files.h"
+#include "platform/path_names.h"
 
 namespace update {
 namespace {
@@ -32,10 +33,7 @@ std::string BuildUrl(std::string_view server, std::int32_t port, std::string_vie
   return url;
 }
 
-std::string FileNameOfPath(std::string_view path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
+std::string FileNameOfPath(std::string_view path) { return platform::FileNameOf(path, platform::kAnyPathSeparators); }
 
 std::string StampText(std::uint32_t tickCount) { return std::to_string(static_cast<std::int32_t>(tickCount)); }
 

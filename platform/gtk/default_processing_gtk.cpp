@@ -9,26 +9,6 @@
 
 namespace platform::detail {
 
-// The pointer shape the system gives a hit code: the sizing arrows over sides and corners.
-SystemCursor DefaultCursor(int hit) {
-  switch (hit) {
-    case ht::left:
-    case ht::right:
-      return SystemCursor::sizeWestEast;
-    case ht::top:
-    case ht::bottom:
-      return SystemCursor::sizeNorthSouth;
-    case ht::topLeft:
-    case ht::bottomRight:
-      return SystemCursor::sizeNorthWestSouthEast;
-    case ht::topRight:
-    case ht::bottomLeft:
-      return SystemCursor::sizeNorthEastSouthWest;
-    default:
-      return SystemCursor::arrow;
-  }
-}
-
 // The default processing of the message being handled.
 std::intptr_t DefaultProcessing(WindowImpl& impl, const Message& message) {
   switch (message.message) {
@@ -40,7 +20,7 @@ std::intptr_t DefaultProcessing(WindowImpl& impl, const Message& message) {
                                                                            message.lParam) != 0) {
         return 1;
       }
-      SetCursor(LoadSystemCursor(DefaultCursor(LowSigned(message.lParam))));
+      SetCursor(LoadSystemCursor(CursorForHitCode(LowSigned(message.lParam))));
       return 1;
     }
     case wm::ncLeftButtonDown: {

@@ -77,15 +77,6 @@ bool Image::Load(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-BitmapHandle Image::Detach() {
-  BitmapHandle bitmap = bitmap_;
-  bitmap_ = nullptr;
-  width_ = height_ = bitsPerPixel_ = 0;
-  return bitmap;
-}
-
-void Image::Destroy() { DeleteBitmap(Detach()); }
-
 std::unique_ptr<AlphaBitmap> AlphaBitmap::FromMemory(const std::uint8_t* data, std::size_t size) {
   cairo_surface_t* decoded = DecodePng(data, size);
   if (decoded == nullptr) return nullptr;

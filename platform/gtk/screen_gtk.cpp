@@ -11,13 +11,18 @@ using detail::WindowImpl;
 
 namespace {
 
-GdkRectangle PrimaryMonitor() {
-  GdkRectangle area{0, 0, 0, 0};
+// The primary monitor, else the first one; none without a display.
+GdkMonitor* PrimaryMonitor() {
   GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr) return area;
+  if (display == nullptr) return nullptr;
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
-  if (monitor != nullptr) gdk_monitor_get_geometry(monitor, &area);
+  return monitor != nullptr ? monitor : gdk_display_get_monitor(display, 0);
+}
+
+// The primary monitor's rectangle; empty without one.
+GdkRectangle PrimaryMonitorGeometry() {
+  GdkRectangle area{0, 0, 0, 0};
+  if (GdkMonitor* monitor = PrimaryMonitor()) gdk_monitor_get_geometry(monitor, &area);
   return area;
 }
 
@@ -47,10 +52,7 @@ WindowHandle WindowFromPoint(Point point) {
 }
 
 Rect GetWorkArea() {
-  GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr) return {};
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  GdkMonitor* monitor = PrimaryMonitor();
   if (monitor == nullptr) return {};
   GdkRectangle area{};
   gdk_monitor_get_workarea(monitor, &area);
@@ -63,9 +65,9 @@ bool AdjustWindowRect(Rect&, std::uint32_t, bool) { return true; }
 int GetSystemMetrics(int index) {
   switch (index) {
     case sm::cxScreen:
-      return PrimaryMonitor().width;
+      return PrimaryMonitorGeometry().width;
     case sm::cyScreen:
-      return PrimaryMonitor().height;
+      return PrimaryMonitorGeometry().height;
     case sm::cxIcon:
     case sm::cyIcon:
       return 32;

@@ -128,15 +128,6 @@ bool Image::Load(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-BitmapHandle Image::Detach() {
-  BitmapHandle bitmap = bitmap_;
-  bitmap_ = nullptr;
-  width_ = height_ = bitsPerPixel_ = 0;
-  return bitmap;
-}
-
-void Image::Destroy() { DeleteBitmap(Detach()); }
-
 std::unique_ptr<AlphaBitmap> AlphaBitmap::FromMemory(const std::uint8_t* data, std::size_t size) {
   GpBitmap* decoded = Decode(data, size);
   if (decoded == nullptr) return nullptr;

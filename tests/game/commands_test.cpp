@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "game/caption_buttons.h"
-#include "game/confirmation.h"
 #include "game/game_commands.h"
 #include "game/page_notification.h"
 #include "game/settings_menu.h"
@@ -153,24 +152,6 @@ TEST(SettingsMenuEntries, InFileOrderWithTheVersionAfterTheVersionTitle) {
                 {Menu(3, 11, "全屏模式(F11)"), Menu(1, 0, "重启"), Menu(4, 0, "ver "), Menu(9, 0, "other"), Menu(2, 0)},
                 "1.30"),
             expected);
-}
-
-TEST(ConfirmationCaption, TheConfiguredNameOrTheExecutablesName) {
-  struct Case {
-    std::string initname;
-    std::string path;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"九霄仙域", "C:\\Games\\Launcher.exe", "九霄仙域"},
-      {"", "C:\\Games\\Launcher.exe", "Launcher"},
-      {"", "C:\\Games\\game.client.exe", "game.client"},
-      // No dot: the whole name, not an empty caption.
-      {"", "/opt/games/launcher", "launcher"},
-      {"", "C:\\My.Games\\launcher", "launcher"},
-      {"", "launcher.exe", "launcher"},
-  };
-  for (const Case& test : cases) EXPECT_EQ(game::ConfirmationCaption(test.initname, test.path), test.expected);
 }
 
 TEST(NotificationMessage, CodeColonAndTextCutTo63Bytes) {

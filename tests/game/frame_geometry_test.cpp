@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "game/frame_geometry.h"
+#include "platform/cursor.h"
 #include "platform/messages.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST(CursorForHitCode, SizingArrowsOverTheFrameElseTheArrow) {
       {ht::caption, SystemCursor::arrow},
       {3, SystemCursor::arrow},  // the system menu
   };
-  for (const auto& [hit, cursor] : cases) EXPECT_EQ(game::CursorForHitCode(hit), cursor) << hit;
+  for (const auto& [hit, cursor] : cases) EXPECT_EQ(platform::CursorForHitCode(hit), cursor) << hit;
 }
 
 TEST(FrameDrawings, RestoredWindowInPaintingOrder) {

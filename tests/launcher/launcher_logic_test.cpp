@@ -122,6 +122,15 @@ TEST(ConfirmationCaption, NameOrExecutableWithoutDirectoryAndExtension) {
       {"", "/opt/game/Launcher.exe", "Launcher"},
       {"", "/opt/my.game/launcher", "launcher"},
       {"", "/opt/game/a.b.c", "a.b"},
+      // Windows paths on every system; no dot (or only a leading one): the whole name, not
+      // an empty caption.
+      {"", "C:\\Games\\Launcher.exe", "Launcher"},
+      {"", "C:\\Games\\game.client.exe", "game.client"},
+      {"", "C:\\My.Games\\launcher", "launcher"},
+      {"", "Z:/mixed\\sep/Game.exe", "Game"},
+      {"", "/opt/games/launcher", "launcher"},
+      {"", "/opt/game/.launcher", ".launcher"},
+      {"", "launcher.exe", "launcher"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/crash_dump_name.h"
-#include "app/program_name.h"
+#include "platform/path_names.h"
 
 namespace {
 
@@ -42,6 +42,35 @@ TEST(DumpName, ComesFromTheExecutablesFileName) {
     app::SplitExecutablePath(c.path, c.separators, directory, sizeof directory, name, sizeof name);
     EXPECT_STREQ(directory, c.directory) << c.path;
     EXPECT_STREQ(name, c.name) << c.path;
+  }
+}
+
+// The file name and the program's name of a path, for each set of separators a caller
+// passes: this system's, either, or the backslash alone.
+TEST(PathNames, FileNameAndProgramNameBySeparators) {
+  const struct {
+    const char* path;
+    const char* separators;
+    const char* fileName;
+    const char* programName;
+  } cases[] = {
+      {"C:\\Games\\My.Game.exe", "\\/", "My.Game.exe", "My.Game"},
+      {"/update/Launcher_new.exe", "\\/", "Launcher_new.exe", "Launcher_new"},
+      {"\\a/b\\c.txt", "\\/", "c.txt", "c"},
+      {"C:\\Games.v2\\Launcher", "\\/", "Launcher", "Launcher"},
+      {"/opt/game.d/launcher", "/", "launcher", "launcher"},
+      {"/opt/game/.hidden", "/", ".hidden", ".hidden"},
+      {"/opt/game/.hidden.bin", "/", ".hidden.bin", ".hidden"},
+      {"/opt/back\\slash.bin", "/", "back\\slash.bin", "back\\slash"},
+      {"C:/Games/a b\\Launcher.exe", "\\", "Launcher.exe", "Launcher"},
+      {"C:/Games/Launcher.exe", "\\", "C:/Games/Launcher.exe", "C:/Games/Launcher"},
+      {"/update/", "/", "", ""},
+      {"plain.txt", "/", "plain.txt", "plain"},
+      {"", "/", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::FileNameOf(c.path, c.separators), c.fileName) << c.path;
+    EXPECT_EQ(platform::ProgramNameOf(c.path, c.separators), c.programName) << c.path;
   }
 }
 
