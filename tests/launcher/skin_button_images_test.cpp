@@ -3,8 +3,8 @@
 // address sanitizer, a second deletion or a leak fails the test).
 #include <gtest/gtest.h>
 
-#include "launcher/skin_button.h"
 #include "platform/image.h"
+#include "ui/skin_button.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // skin button's face, its pushed-state correction, its caption place and its link text.
 #include <gtest/gtest.h>
 
-#include "launcher/skin_button_logic.h"
-#include "launcher/window_placement.h"
+#include "ui/skin_button_logic.h"
+#include "ui/window_placement.h"
 
 namespace {
 

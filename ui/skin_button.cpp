@@ -1,9 +1,9 @@
-#include "launcher/skin_button.h"
+#include "ui/skin_button.h"
 
 #include <algorithm>
 
-#include "launcher/skin_button_logic.h"
 #include "platform/shell.h"
+#include "ui/skin_button_logic.h"
 
 using namespace platform;
 using launcher::ButtonFace;

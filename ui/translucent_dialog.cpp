@@ -1,10 +1,10 @@
-#include "launcher/translucent_dialog.h"
+#include "ui/translucent_dialog.h"
 
 #include <cstring>
 
-#include "launcher/standard_dialog.h"
-#include "launcher/window_placement.h"
 #include "platform/painting.h"
+#include "ui/standard_dialog.h"
+#include "ui/window_placement.h"
 
 using namespace platform;
 
