@@ -22,7 +22,7 @@ int CTranslucentDialog::OnCreate(const CreateParams& params) {
   // picture, though the window itself then gets the picture's size alone.
   Rect outer{0, 0, width, height};
   AdjustWindowRect(outer, GetStyle(Handle()), false);
-  const Point position = launcher::CentredPosition(GetWorkArea(), {outer.Width(), outer.Height()});
+  const Point position = ui::CentredPosition(GetWorkArea(), {outer.Width(), outer.Height()});
 
   if (Dialog::OnCreate(params) == -1) return -1;
 
