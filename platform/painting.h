@@ -120,7 +120,7 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
   ~Font();
-  // The menu font of the system's non-client metrics.
+  // The menu font: Windows' non-client metrics; GTK: the desktop's font (gtk-font-name).
   static Font Menu();
   // The default GUI font (DEFAULT_GUI_FONT) with the given weight (400 normal, 700 bold).
   static Font DefaultGui(int weight);

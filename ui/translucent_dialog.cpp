@@ -97,7 +97,7 @@ void CTranslucentDialog::OnSize(unsigned type, int cx, int cy) {
 bool CTranslucentDialog::OnEraseBkgnd(DeviceContext&) { return true; }
 
 void CTranslucentDialog::OnLButtonDown(unsigned flags, Point point) {
-  // The system's interactive move, as if the caption had been pressed.
+  // The window system's interactive move, as if the caption had been pressed.
   SendWindowMessage(Handle(), wm::sysCommand, sc::move | ht::caption, 0);
   Dialog::OnLButtonDown(flags, point);
 }
