@@ -253,7 +253,7 @@ std::intptr_t CGameDialog::WindowProc(unsigned message, std::uintptr_t wParam, s
       SetCursor(LoadSystemCursor(CursorForHitCode(LowSigned(lParam))));
       return 1;
     case wm::ncLeftButtonDown:
-      // The sides and corners resize through the system's sizing; nothing else happens.
+      // The sides and corners resize through the window system's sizing; nothing else happens.
       if (const unsigned command = game::SizingCommand(static_cast<int>(wParam))) {
         SendWindowMessage(Handle(), wm::sysCommand, command, lParam);
       }

@@ -16,7 +16,6 @@
 #include "game/frame_pieces.h"
 #include "game/game_commands.h"
 #include "game/identity_lookup.h"
-#include "launcher/skin_button.h"
 #include "platform/dialog.h"
 #include "platform/icon.h"
 #include "platform/image.h"
@@ -24,6 +23,7 @@
 #include "platform/static_picture.h"
 #include "platform/tray_icon.h"
 #include "platform/window_state.h"
+#include "ui/skin_button.h"
 
 class GameDialogCallback;
 

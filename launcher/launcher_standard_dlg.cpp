@@ -6,7 +6,7 @@
 #include "launcher/game_start.h"
 #include "launcher/launcher_keys.h"
 #include "launcher/link_plan.h"
-#include "launcher/translucent_dialog.h"
+#include "ui/translucent_dialog.h"
 #include "update/update_checker.h"
 
 using namespace platform;

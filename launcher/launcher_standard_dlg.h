@@ -9,11 +9,11 @@
 
 #include "browser/browser_events.h"
 #include "browser/web_browser.h"
-#include "launcher/skin_button.h"
-#include "launcher/standard_dialog.h"
 #include "platform/geometry.h"
 #include "platform/idle_task.h"
 #include "platform/painting.h"
+#include "ui/skin_button.h"
+#include "ui/standard_dialog.h"
 
 namespace update {
 class UpdateChecker;

@@ -3,7 +3,7 @@
 // the work area and moved by dragging anywhere; its companion carries the links.
 #include <memory>
 
-#include "launcher/translucent_dialog.h"
+#include "ui/translucent_dialog.h"
 
 class CLauncherStandardDlg;
 

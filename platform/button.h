@@ -1,5 +1,5 @@
 #pragma once
-// The push-button control. Its default processing is the system's button behaviour: a
+// The push-button control. Its default processing is the Windows button behaviour: a
 // left-button press takes the mouse capture and the keyboard focus and pushes the button;
 // while the capture lasts the pushed state follows the pointer; a release over the button
 // sends WM_COMMAND (bn::clicked, the button's identifier) to its parent; the space bar works

@@ -61,7 +61,7 @@ CivilTime LocalTimeNow();
 bool FileExists(const char* path);
 
 // Finds the dump writer: Windows loads `directory` + "dbghelp.dll" by its full path (never
-// through the system's search path) and looks up MiniDumpWriteDump; Linux has its own
+// through its DLL search path) and looks up MiniDumpWriteDump; Linux has its own
 // writer and always answers true.
 bool LoadDumpWriter(const char* directory);
 

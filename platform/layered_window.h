@@ -28,14 +28,16 @@ constexpr unsigned alpha = 0x2;
 }  // namespace lwa
 
 // Makes the bitmap selected into `source` (premultiplied alpha) the whole appearance of a
-// window with wsEx::layered, at `destination` (screen) with `size`. The system function
-// is looked up at run time; false when the system lacks it or refuses.
+// window with wsEx::layered, at `destination` (screen) with `size`. Windows looks the
+// function up at run time; false when Windows lacks it or refuses. GTK: `screen`, `key`,
+// `blend` and `flags` are not honoured; the source is shown with its own per-pixel
+// alpha.
 bool UpdateLayeredWindow(WindowHandle window, DeviceContext* screen, const Point* destination, const Size* size,
                          DeviceContext* source, const Point* sourcePoint, Colour key, const BlendFunction& blend,
                          unsigned flags);
 
 // Colour key (lwa::colorKey) or constant alpha of a window with wsEx::layered; looked up at
-// run time like the above.
+// run time like the above. GTK: a constant alpha only on a top-level window.
 bool SetLayeredWindowAttributes(WindowHandle window, Colour key, std::uint8_t alpha, unsigned flags);
 
 }  // namespace platform

@@ -95,6 +95,7 @@ class PaintDC : public DeviceContext {
 // a bitmap selected into it stays the caller's.
 class MemoryDC : public DeviceContext {
  public:
+  // GTK: `compatibleWith` is not honoured; the context draws into the bitmap selected.
   explicit MemoryDC(DeviceContext* compatibleWith);
   ~MemoryDC() override;
 };
@@ -119,7 +120,7 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
   ~Font();
-  // The menu font of the system's non-client metrics.
+  // The menu font: Windows' non-client metrics; GTK: the desktop's font (gtk-font-name).
   static Font Menu();
   // The default GUI font (DEFAULT_GUI_FONT) with the given weight (400 normal, 700 bold).
   static Font DefaultGui(int weight);
@@ -135,6 +136,7 @@ Colour GetSysColor(int index);
 
 // A 32-bit device-independent bitmap of width x height with rows bottom-up, for drawing
 // with per-pixel alpha; `bits` receives its 4 x width x height bytes. Null on failure.
+// GTK: `dc` is not honoured.
 BitmapHandle CreateDibSection(DeviceContext& dc, int width, int height, void** bits);
 
 // Per-pixel-alpha drawing onto the bitmap selected into a memory context (a GDI+ surface;
@@ -145,7 +147,7 @@ class AlphaGraphics {
   AlphaGraphics(const AlphaGraphics&) = delete;
   AlphaGraphics& operator=(const AlphaGraphics&) = delete;
   ~AlphaGraphics();
-  // Smoothing modes (GDI+ values).
+  // Smoothing modes (GDI+ values); not honoured on GTK.
   static constexpr int kSmoothingNone = 3;
   void SetSmoothingMode(int mode);
   // Draws the picture over what is there (source over) into (x, y, width, height).

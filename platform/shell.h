@@ -8,7 +8,7 @@ namespace platform {
 
 // Opens `target` (an address or a file) as the desktop would when the user opens it
 // (ShellExecute "open", shown normally; on Linux the desktop's default handler, started
-// without a shell). Answers whether a handler was started.
+// without a shell; `owner` is not honoured). Answers whether a handler was started.
 bool ShellOpen(WindowHandle owner, const std::string& target);
 
 }  // namespace platform

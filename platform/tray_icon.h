@@ -32,7 +32,7 @@ class TrayIcon {
   // Adds the icon with `tip` (UTF-8). Pointer events over it reach `owner` as message
   // `callbackMessage` with wParam `id` and the pointer message (wm::leftButtonUp,
   // wm::leftButtonDoubleClick, wm::rightButtonUp, ...) in lParam. False when an icon is
-  // already shown or the system refuses.
+  // already shown or Windows refuses.
   // GTK: a GtkStatusIcon reports the left and right buttons' releases (wm::leftButtonUp,
   // wm::rightButtonUp) and the left button's double-click (wm::leftButtonDoubleClick); no
   // other messages. A StatusNotifierItem reports no pointer events: its host shows the menu

@@ -104,7 +104,10 @@ class Window {
 // the main loop's turn ends stays mapped.
 bool ShowWindow(WindowHandle window, int command);  // sw:: command
 // Position in the parent's client coordinates for child windows.
+// GTK: `repaint` is not honoured; GTK draws a moved or resized window again itself.
 bool MoveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
+// GTK: `insertAfter` and every flag but swp::noMove and swp::noSize are not honoured (the
+// stacking order and the activation stay as they are).
 bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy, unsigned flags);
 Rect GetWindowRect(WindowHandle window);
 Rect GetClientRect(WindowHandle window);  // left and top are 0
@@ -121,10 +124,12 @@ void ModifyStyle(WindowHandle window, std::uint32_t remove, std::uint32_t add);
 void SetWindowTextUtf8(WindowHandle window, const std::string& text);
 std::string GetWindowTextUtf8(WindowHandle window);
 // Asks for the window to be painted again (erasing its background first when `erase`).
+// GTK: `erase` is not honoured; every drawing starts with wm::eraseBackground.
 void InvalidateWindow(WindowHandle window, bool erase);
 // RedrawWindow with rdw:: flags for the whole window. GTK: a control is drawn with its
 // top-level window, so asking while that window paints changes nothing (it is being drawn
-// anyway), and rdw::updateNow draws at the next frame rather than before returning.
+// anyway), and rdw::updateNow draws at the next frame rather than before returning;
+// rdw::erase is not honoured (every drawing erases first).
 bool RedrawWindow(WindowHandle window, unsigned flags);
 std::intptr_t SendWindowMessage(WindowHandle window, unsigned message, std::uintptr_t wParam = 0,
                                 std::intptr_t lParam = 0);
@@ -142,7 +147,8 @@ bool GetCursorPos(Point& point);
 // The deepest of our windows that takes pointer input at a screen point, or null.
 WindowHandle WindowFromPoint(Point point);
 // Pointer-leave tracking: tme::leave asks for one wm::mouseLeave when the pointer leaves
-// the window, tme::leave | tme::cancel withdraws that request.
+// the window, tme::leave | tme::cancel withdraws that request. GTK: `hoverTime` is not
+// honoured (no hover messages), and flags without tme::leave fail.
 bool TrackMouseEvent(unsigned flags, WindowHandle window, unsigned hoverTime);
 // Key state as GetKeyState answers it: negative while the key is down.
 short GetKeyState(unsigned virtualKey);
@@ -152,6 +158,8 @@ short GetKeyState(unsigned virtualKey);
 // maximised window is sized by the compositor instead (SetMaximizedHint).
 Rect GetWorkArea();
 // Enlarges a client rectangle to the window rectangle a window of this style has.
+// GTK: leaves `rect` as it is and answers true; the window manager's frame, if any, lies
+// outside the window and is not known before the window is shown.
 bool AdjustWindowRect(Rect& rect, std::uint32_t style, bool hasMenu);
 
 }  // namespace platform

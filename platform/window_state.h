@@ -9,7 +9,7 @@
 namespace platform {
 
 // WINDOWPLACEMENT. `normalPosition` is in screen coordinates on every backend (the Windows
-// backend converts from and to the work-area coordinates the system keeps it in).
+// backend converts from and to the work-area coordinates Windows keeps it in).
 struct WindowPlacement {
   unsigned flags = 0;
   int showCommand = sw::showNormal;  // sw:: command

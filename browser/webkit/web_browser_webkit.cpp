@@ -12,7 +12,7 @@
 #include "browser/web_browser.h"
 #include "browser/webkit/game_page_webkit.h"
 #include "browser/webkit/ui_controller_webkit.h"
-#include "platform/native_child.h"
+#include "platform/gtk/native_child.h"
 #include "platform/window.h"
 
 namespace browser {

@@ -10,7 +10,7 @@
 #include "browser/load_failure.h"
 #include "browser/win32/document_mode_win32.h"
 #include "browser/win32/ui_controller_win32.h"
-#include "platform/keyboard_host.h"
+#include "platform/win32/keyboard_host.h"
 #include "platform/win32/wide.h"
 
 namespace browser {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/gtk/native_child.h"
 #include "platform/gtk/window_impl.h"
-#include "platform/native_child.h"
 
 namespace platform {
 

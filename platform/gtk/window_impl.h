@@ -9,6 +9,26 @@
 // - a native child is another component's widget (the web view) in its parent's client
 //   area, drawn and given input by GTK itself.
 // Messages are delivered with the Windows numbers; the default processing of each is here.
+//
+// How a GDK event becomes a message: AttachWidget (window_gtk.cpp) connects a top-level
+// window's signal handlers, and each handler finds the window the event is for and calls
+// Deliver with the message a Windows window would get:
+// - "draw": wm::eraseBackground and wm::paint for the window, then its controls and
+//   overlays drawn by it (surface_gtk.cpp);
+// - "configure-event": the window system's move or size, wm::move and wm::size through
+//   PlaceWindow; "delete-event": wm::close; "window-state-event": the window manager's own
+//   end of maximised or full screen (window_gtk.cpp);
+// - button, motion and leave events: hit-tested to the overlay or control under the
+//   pointer (or the capture) and delivered as wm::ncHitTest, wm::setCursor, the button and
+//   move messages (client or non-client), wm::mouseLeave and wm::captureChanged
+//   (pointer_gtk.cpp);
+// - key and focus events: keys through the dialogs' pre-translation to the focus window
+//   (wm::keyDown, wm::sysKeyDown, ...), wm::setFocus and wm::killFocus as the top-level
+//   window gains and loses the focus (keyboard_focus_gtk.cpp).
+// A native child gets its own pointer and focus handlers in the same two files. Posted
+// messages come through GLib's main loop (post_message_gtk.cpp); what the default
+// processing does with a message is in default_processing_gtk.cpp (push buttons:
+// button_gtk.cpp).
 #include <cairo.h>
 #include <gtk/gtk.h>
 

@@ -2,7 +2,7 @@
 // keyboard message is offered to the dialogs' pre-translation first.
 #include <windows.h>
 
-#include "platform/keyboard_host.h"
+#include "platform/win32/keyboard_host.h"
 #include "platform/win32/window_impl.h"
 
 namespace platform {

@@ -6,8 +6,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include "launcher/skin_button.h"
 #include "platform/image.h"
+#include "ui/skin_button.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "app/resources/resource.h"
-#include "launcher/skin_button.h"
-#include "launcher/standard_dialog.h"
-#include "launcher/translucent_dialog.h"
 #include "platform/application.h"
 #include "platform/image.h"
 #include "platform/startup_services.h"
+#include "ui/skin_button.h"
+#include "ui/standard_dialog.h"
+#include "ui/translucent_dialog.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // skin button's face, its pushed-state correction, its caption place and its link text.
 #include <gtest/gtest.h>
 
-#include "launcher/skin_button_logic.h"
-#include "launcher/window_placement.h"
+#include "ui/skin_button_logic.h"
+#include "ui/window_placement.h"
 
 namespace {
 
-using launcher::ButtonFace;
-using launcher::PushedCorrection;
+using ui::ButtonFace;
+using ui::PushedCorrection;
 using platform::Point;
 using platform::Rect;
 using platform::Size;
@@ -31,7 +31,7 @@ TEST(CentredPosition, HalvesTheDifferenceTruncatingTowardZero) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    EXPECT_EQ(launcher::CentredPosition(test.work, test.outer), test.expected);
+    EXPECT_EQ(ui::CentredPosition(test.work, test.outer), test.expected);
   }
 }
 
@@ -39,13 +39,13 @@ TEST(ChooseButtonFace, ByStateAndAvailablePictures) {
   struct Case {
     bool selected;
     bool hovering;
-    launcher::FaceImages images;
+    ui::FaceImages images;
     ButtonFace expected;
   };
-  const launcher::FaceImages all{true, true, true};
-  const launcher::FaceImages noHover{true, true, false};
-  const launcher::FaceImages noDown{true, false, true};
-  const launcher::FaceImages downOnly{false, true, false};
+  const ui::FaceImages all{true, true, true};
+  const ui::FaceImages noHover{true, true, false};
+  const ui::FaceImages noDown{true, false, true};
+  const ui::FaceImages downOnly{false, true, false};
   const Case cases[] = {
       {false, false, all, ButtonFace::normalImage},
       {false, true, all, ButtonFace::hoverImage},
@@ -62,14 +62,14 @@ TEST(ChooseButtonFace, ByStateAndAvailablePictures) {
   for (const Case& test : cases) {
     SCOPED_TRACE(::testing::Message() << "selected " << test.selected << " hovering " << test.hovering << " images "
                                       << test.images.normal << test.images.down << test.images.hover);
-    EXPECT_EQ(launcher::ChooseButtonFace(test.selected, test.hovering, test.images), test.expected);
+    EXPECT_EQ(ui::ChooseButtonFace(test.selected, test.hovering, test.images), test.expected);
   }
 }
 
 TEST(CorrectPushedState, OnlyWhilePressedAndCapturedWithAKnownPointer) {
   struct Case {
     const char* name;
-    launcher::PressSnapshot press;
+    ui::PressSnapshot press;
     PushedCorrection expected;
   };
   const Case cases[] = {
@@ -83,23 +83,23 @@ TEST(CorrectPushedState, OnlyWhilePressedAndCapturedWithAKnownPointer) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    EXPECT_EQ(launcher::CorrectPushedState(test.press), test.expected);
+    EXPECT_EQ(ui::CorrectPushedState(test.press), test.expected);
   }
 }
 
 TEST(CaptionRect, InsetTwoPixelsAtTheSidesAndShiftedWhilePushed) {
   const Rect item{10, 20, 70, 44};
-  EXPECT_EQ(launcher::CaptionRect(item, false), (Rect{12, 20, 68, 44}));
-  EXPECT_EQ(launcher::CaptionRect(item, true), (Rect{13, 21, 69, 45}));
+  EXPECT_EQ(ui::CaptionRect(item, false), (Rect{12, 20, 68, 44}));
+  EXPECT_EQ(ui::CaptionRect(item, true), (Rect{13, 21, 69, 45}));
 }
 
 TEST(LinkTextForShell, EverySemicolonBecomesAnAmpersand) {
-  EXPECT_EQ(launcher::LinkTextForShell("http://host/p?a=1;b=2;c=3"), "http://host/p?a=1&b=2&c=3");
-  EXPECT_EQ(launcher::LinkTextForShell(";;"), "&&");
-  EXPECT_EQ(launcher::LinkTextForShell("_blank"), "_blank");
-  EXPECT_EQ(launcher::LinkTextForShell(""), "");
+  EXPECT_EQ(ui::LinkTextForShell("http://host/p?a=1;b=2;c=3"), "http://host/p?a=1&b=2&c=3");
+  EXPECT_EQ(ui::LinkTextForShell(";;"), "&&");
+  EXPECT_EQ(ui::LinkTextForShell("_blank"), "_blank");
+  EXPECT_EQ(ui::LinkTextForShell(""), "");
   // Multi-byte text passes untouched.
-  EXPECT_EQ(launcher::LinkTextForShell("http://例子.测试/?游戏=1;区=2"), "http://例子.测试/?游戏=1&区=2");
+  EXPECT_EQ(ui::LinkTextForShell("http://例子.测试/?游戏=1;区=2"), "http://例子.测试/?游戏=1&区=2");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "launcher/standard_dialog.h"
+#include "ui/standard_dialog.h"
 
 #include "platform/layered_window.h"
 

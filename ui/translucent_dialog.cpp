@@ -1,10 +1,10 @@
-#include "launcher/translucent_dialog.h"
+#include "ui/translucent_dialog.h"
 
 #include <cstring>
 
-#include "launcher/standard_dialog.h"
-#include "launcher/window_placement.h"
 #include "platform/painting.h"
+#include "ui/standard_dialog.h"
+#include "ui/window_placement.h"
 
 using namespace platform;
 
@@ -22,7 +22,7 @@ int CTranslucentDialog::OnCreate(const CreateParams& params) {
   // picture, though the window itself then gets the picture's size alone.
   Rect outer{0, 0, width, height};
   AdjustWindowRect(outer, GetStyle(Handle()), false);
-  const Point position = launcher::CentredPosition(GetWorkArea(), {outer.Width(), outer.Height()});
+  const Point position = ui::CentredPosition(GetWorkArea(), {outer.Width(), outer.Height()});
 
   if (Dialog::OnCreate(params) == -1) return -1;
 
@@ -97,7 +97,7 @@ void CTranslucentDialog::OnSize(unsigned type, int cx, int cy) {
 bool CTranslucentDialog::OnEraseBkgnd(DeviceContext&) { return true; }
 
 void CTranslucentDialog::OnLButtonDown(unsigned flags, Point point) {
-  // The system's interactive move, as if the caption had been pressed.
+  // The window system's interactive move, as if the caption had been pressed.
   SendWindowMessage(Handle(), wm::sysCommand, sc::move | ht::caption, 0);
   Dialog::OnLButtonDown(flags, point);
 }

@@ -1,13 +1,13 @@
-#include "launcher/skin_button.h"
+#include "ui/skin_button.h"
 
 #include <algorithm>
 
-#include "launcher/skin_button_logic.h"
 #include "platform/shell.h"
+#include "ui/skin_button_logic.h"
 
 using namespace platform;
-using launcher::ButtonFace;
-using launcher::PushedCorrection;
+using ui::ButtonFace;
+using ui::PushedCorrection;
 
 CxSkinButton::CxSkinButton() : captionColour_(GetSysColor(sysColor::buttonText)) {}
 
@@ -31,7 +31,7 @@ void CxSkinButton::SetImages(BitmapHandle normal, BitmapHandle down, BitmapHandl
   hoverImage_ = hover;
 }
 
-void CxSkinButton::SetLinkUrl(const std::string& text) { link_ = launcher::LinkTextForShell(text); }
+void CxSkinButton::SetLinkUrl(const std::string& text) { link_ = ui::LinkTextForShell(text); }
 
 Colour CxSkinButton::SetCaptionColor(Colour colour) {
   const Colour previous = captionColour_;
@@ -70,7 +70,7 @@ void CxSkinButton::DrawItem(const DrawItemInfo& item) {
   Font menuFont = Font::Menu();
   const FontHandle previousFont = dc.SelectFont(menuFont.Handle());
 
-  launcher::PressSnapshot press;
+  ui::PressSnapshot press;
   press.pressed = pressed_;
   press.hasCapture = GetCapture() == Handle();
   if (press.pressed && press.hasCapture) {
@@ -81,7 +81,7 @@ void CxSkinButton::DrawItem(const DrawItemInfo& item) {
       press.pushedBit = IsPushed();
     }
   }
-  const PushedCorrection correction = launcher::CorrectPushedState(press);
+  const PushedCorrection correction = ui::CorrectPushedState(press);
   if (correction != PushedCorrection::none) {
     // The state change asks for a new drawing, which shows the right face.
     dc.SelectFont(previousFont);
@@ -90,10 +90,10 @@ void CxSkinButton::DrawItem(const DrawItemInfo& item) {
   }
 
   const bool selected = (item.itemState & ods::selected) != 0;
-  const Rect caption = launcher::CaptionRect(item.rect, selected);
+  const Rect caption = ui::CaptionRect(item.rect, selected);
   dc.SetBkMode(bk::transparent);
-  const launcher::FaceImages images{normal_ != nullptr, down_ != nullptr, hoverImage_ != nullptr};
-  switch (launcher::ChooseButtonFace(selected, hover_, images)) {
+  const ui::FaceImages images{normal_ != nullptr, down_ != nullptr, hoverImage_ != nullptr};
+  switch (ui::ChooseButtonFace(selected, hover_, images)) {
     case ButtonFace::downImage:
       DrawImage(dc, down_, item.rect);
       break;

@@ -1,8 +1,8 @@
 #pragma once
-// Where the launcher's windows go: pure arithmetic, no window behind it.
+// Where a window goes on the screen: pure arithmetic, no window behind it.
 #include "platform/geometry.h"
 
-namespace launcher {
+namespace ui {
 
 // The top-left corner that centres a window of outer size `outer` on `workArea`; each half
 // of the difference truncates toward zero, so a window larger than the work area starts
@@ -11,4 +11,4 @@ constexpr platform::Point CentredPosition(const platform::Rect& workArea, const 
   return {workArea.left + (workArea.Width() - outer.cx) / 2, workArea.top + (workArea.Height() - outer.cy) / 2};
 }
 
-}  // namespace launcher
+}  // namespace ui

@@ -1,5 +1,5 @@
 #pragma once
-// A control of another component hosted in one of our child windows (the system
+// A control of another component hosted in one of our child windows (the Windows
 // web-browser control) sees keyboard messages before the dialog's own processing, as a
 // control container lets it: Tab moves within the page, Ctrl+C copies from it.
 //

@@ -7,7 +7,7 @@
 
 #include "platform/geometry.h"
 
-namespace launcher {
+namespace ui {
 
 enum class ButtonFace { downImage, hoverImage, normalImage, buttonFaceFill };
 
@@ -64,4 +64,4 @@ inline std::string LinkTextForShell(std::string_view text) {
   return link;
 }
 
-}  // namespace launcher
+}  // namespace ui

@@ -5,10 +5,10 @@
 // see-through background) moves the pair.
 #include <memory>
 
-#include "launcher/render_listener.h"
 #include "platform/dialog.h"
 #include "platform/image.h"
 #include "platform/layered_window.h"
+#include "ui/render_listener.h"
 
 class CStandardDialog;
 
