@@ -76,8 +76,8 @@ class CWebBrowser {
   void RouteDocumentComplete(FrameHandle frame, const std::string& url);
   void RouteFullScreenRequest(bool enter);
 
+  // The backend's side (browser/web_browser_engine.h); null before Create.
   struct Engine;
-  // The backend's side; null before Create.
   Engine* GetEngine() const { return engine_.get(); }
 
  protected:
@@ -85,6 +85,11 @@ class CWebBrowser {
   void DestroyControl();
 
  private:
+  // The backend's hook: the control as a child of `parent`, or null when none could be
+  // made (nothing is left behind then).
+  std::unique_ptr<Engine> NewEngine(std::string_view windowName, std::uint32_t style, const Rect& rect,
+                                    platform::WindowHandle parent, int id);
+
   int id_ = 0;
   PageKind pageKind_ = PageKind::full;
   BrowserEventSink* events_ = nullptr;

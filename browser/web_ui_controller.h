@@ -33,10 +33,18 @@ class CWebUIController {
   bool ShowScrollBars() const { return showScrollBars_; }
   Dispatch* External() const { return external_; }
 
+  // Lets go of the control it customises, if any (its browser calls this before the
+  // control ends).
+  void Disconnect();
+
   struct Engine;
   Engine& GetEngine() const { return *engine_; }
 
  private:
+  // The backend's hook: brings the connected control in line with the settings just
+  // changed (scroll bars, external object).
+  void SettingsChanged();
+
   bool show3DBorder_ = true;
   bool showScrollBars_ = true;
   Dispatch* external_ = nullptr;

@@ -19,17 +19,9 @@ constexpr char kNoScrollBars[] =
 CWebUIController::CWebUIController() : engine_(std::make_unique<Engine>(*this)) {}
 CWebUIController::~CWebUIController() = default;
 
-void CWebUIController::SetShow3DBorder(bool show) { show3DBorder_ = show; }  // a web view draws no border
+void CWebUIController::Disconnect() { engine_->Connect(nullptr); }
 
-void CWebUIController::SetShowScrollBars(bool show) {
-  showScrollBars_ = show;
-  engine_->Apply();
-}
-
-void CWebUIController::SetExternal(Dispatch* external) {
-  external_ = external;
-  engine_->Apply();
-}
+void CWebUIController::SettingsChanged() { engine_->Apply(); }
 
 void CWebUIController::Engine::Connect(WebKitWebView* view) {
   if (view_ != nullptr) {

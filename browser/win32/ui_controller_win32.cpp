@@ -9,9 +9,10 @@ namespace browser {
 CWebUIController::CWebUIController() : engine_(std::make_unique<Engine>(*this)) {}
 CWebUIController::~CWebUIController() = default;
 
-void CWebUIController::SetShow3DBorder(bool show) { show3DBorder_ = show; }
-void CWebUIController::SetShowScrollBars(bool show) { showScrollBars_ = show; }
-void CWebUIController::SetExternal(Dispatch* external) { external_ = external; }
+void CWebUIController::Disconnect() { engine_->Connect(nullptr); }
+
+// Each document asks for the settings when it needs them (GetHostInfo, GetExternal).
+void CWebUIController::SettingsChanged() {}
 
 HRESULT CWebUIController::Engine::QueryInterface(REFIID iid, void** out) {
   if (out == nullptr) return E_POINTER;

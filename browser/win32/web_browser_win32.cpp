@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/load_failure.h"
+#include "browser/web_browser_engine.h"
 #include "browser/win32/document_mode_win32.h"
 #include "browser/win32/ui_controller_win32.h"
 #include "platform/win32/keyboard_host.h"
@@ -254,13 +255,10 @@ HRESULT InvokeMember(IDispatch* control, DISPID id, WORD flags, VARIANT* args, U
   return control->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, nullptr);
 }
 
-}  // namespace
-
-struct CWebBrowser::Engine final : platform::KeyboardHost {
-  Engine() = default;
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
-  ~Engine() {
+// The host window, the control in it and its event connection.
+class ControlEngine final : public CWebBrowser::Engine, public platform::KeyboardHost {
+ public:
+  ~ControlEngine() override {
     CloseControl();
     if (host != nullptr) {
       platform::SetKeyboardHost(reinterpret_cast<platform::WindowHandle>(host), nullptr);
@@ -299,6 +297,89 @@ struct CWebBrowser::Engine final : platform::KeyboardHost {
     inPlace->SetObjectRects(&client, &client);
   }
 
+  platform::WindowHandle Window() const override { return reinterpret_cast<platform::WindowHandle>(host); }
+
+  bool Navigate(std::string_view url) override {
+    // Navigate(URL, Flags, TargetFrameName, PostData, Headers): the last four are optional
+    // by-reference variants, passed as missing.
+    VARIANT missing;
+    VariantInit(&missing);
+    missing.vt = VT_ERROR;
+    missing.scode = DISP_E_PARAMNOTFOUND;
+    VARIANT args[5];
+    for (VARIANT& optional : args) {
+      VariantInit(&optional);
+      optional.vt = VT_BYREF | VT_VARIANT;
+      optional.pvarVal = &missing;
+    }
+    VariantInit(&args[4]);
+    args[4].vt = VT_BSTR;
+    args[4].bstrVal = win32::ToBstr(url);
+    if (args[4].bstrVal == nullptr) return false;
+    const HRESULT result = InvokeMember(control.Get(), win32::dispid::navigate, DISPATCH_METHOD, args, 5, nullptr);
+    VariantClear(&args[4]);
+    return SUCCEEDED(result);
+  }
+
+  Document GetDocument() const override {
+    VARIANT result;
+    VariantInit(&result);
+    if (FAILED(InvokeMember(control.Get(), win32::dispid::document, DISPATCH_PROPERTYGET, nullptr, 0, &result))) {
+      return Document();
+    }
+    if (result.vt != VT_DISPATCH) {
+      VariantClear(&result);
+      return Document();
+    }
+    return Document::Adopt(result.pdispVal);  // the result's reference becomes the caller's
+  }
+
+  // The top frame's browser object is the control itself: compared by identity.
+  bool IsTopLevelFrame(FrameHandle frame) const override {
+    if (!object || frame == nullptr) return false;
+    auto frameIdentity = ComPtr<IUnknown>::Query(reinterpret_cast<IDispatch*>(frame), IID_IUnknown);
+    auto controlIdentity = ComPtr<IUnknown>::Query(object.Get(), IID_IUnknown);
+    return frameIdentity && controlIdentity && frameIdentity.Get() == controlIdentity.Get();
+  }
+
+  bool PutSilent(bool silent) override {
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_BOOL;
+    value.boolVal = silent ? VARIANT_TRUE : VARIANT_FALSE;
+    return SUCCEEDED(InvokeMember(control.Get(), win32::dispid::silent, DISPATCH_PROPERTYPUT, &value, 1, nullptr));
+  }
+
+  bool GetSilent() const override {
+    VARIANT result;
+    VariantInit(&result);
+    if (FAILED(InvokeMember(control.Get(), win32::dispid::silent, DISPATCH_PROPERTYGET, nullptr, 0, &result))) {
+      return false;
+    }
+    const bool silent = result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
+    VariantClear(&result);
+    return silent;
+  }
+
+  std::string GetLocationURL() const override {
+    VARIANT result;
+    VariantInit(&result);
+    if (FAILED(InvokeMember(control.Get(), win32::dispid::locationUrl, DISPATCH_PROPERTYGET, nullptr, 0, &result))) {
+      return {};
+    }
+    std::string url = TextOf(result);
+    VariantClear(&result);
+    return url;
+  }
+
+  bool Stop() override { return CallMethod(win32::dispid::stop); }
+  bool Refresh() override { return CallMethod(win32::dispid::refresh); }
+  bool GoBack() override { return CallMethod(win32::dispid::goBack); }
+  bool GoForward() override { return CallMethod(win32::dispid::goForward); }
+
+  bool CanHostUIController() const override { return Browser2().Get() != nullptr; }
+  void ConnectUIController(CWebUIController& controller) override { controller.GetEngine().Connect(Browser2().Get()); }
+
   HWND host = nullptr;
   ControlSite* site = nullptr;
   ComPtr<IOleObject> object;
@@ -306,12 +387,20 @@ struct CWebBrowser::Engine final : platform::KeyboardHost {
   ComPtr<IDispatch> control;
   ComPtr<IConnectionPoint> eventPoint;
   DWORD eventCookie = 0;
+
+ private:
+  bool CallMethod(DISPID id) {
+    return SUCCEEDED(InvokeMember(control.Get(), id, DISPATCH_METHOD, nullptr, 0, nullptr));
+  }
+
+  // The control's IWebBrowser2, which the document customisation connects to.
+  ComPtr<IWebBrowser2> Browser2() const {
+    return object ? ComPtr<IWebBrowser2>::Query(object.Get(), win32::kIidWebBrowser2) : ComPtr<IWebBrowser2>();
+  }
 };
 
-namespace {
-
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* engine = reinterpret_cast<CWebBrowser::Engine*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* engine = reinterpret_cast<ControlEngine*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (engine != nullptr) {
     if (message == WM_SIZE) {
       engine->Resize();
@@ -328,15 +417,11 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-CWebBrowser::CWebBrowser() = default;
-CWebBrowser::~CWebBrowser() { DestroyControl(); }
-
-void CWebBrowser::DestroyControl() { engine_.reset(); }
-
-bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const Rect& rect,
-                         platform::WindowHandle parent, int id, BrowserEventSink* events) {
-  if (engine_ != nullptr || !RegisterHostClass()) return false;
-  auto engine = std::make_unique<Engine>();
+std::unique_ptr<CWebBrowser::Engine> CWebBrowser::NewEngine(std::string_view windowName, std::uint32_t style,
+                                                             const Rect& rect, platform::WindowHandle parent,
+                                                             int id) {
+  if (!RegisterHostClass()) return nullptr;
+  auto engine = std::make_unique<ControlEngine>();
   // OLE once for the process, left running until it ends: a browser that goes must not
   // take the apartment from one that stays (or from the next one).
   static const HRESULT oleStarted = OleInitialize(nullptr);
@@ -347,26 +432,26 @@ bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const
   engine->host = CreateWindowExW(0, kHostClass, platform::win32::Widen(windowName).c_str(), style, rect.left, rect.top,
                                  rect.Width(), rect.Height(), reinterpret_cast<HWND>(parent),
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-  if (engine->host == nullptr) return false;
+  if (engine->host == nullptr) return nullptr;
   SetWindowLongPtrW(engine->host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine.get()));
   engine->site = new (std::nothrow) ControlSite(*this, engine->host);
-  if (engine->site == nullptr) return false;
+  if (engine->site == nullptr) return nullptr;
   if (FAILED(CoCreateInstance(win32::kClsidWebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
                               engine->object.OutVoid())) ||
       !engine->object) {
-    return false;
+    return nullptr;
   }
   IOleClientSite* clientSite = engine->site;
-  if (FAILED(engine->object->SetClientSite(clientSite))) return false;
+  if (FAILED(engine->object->SetClientSite(clientSite))) return nullptr;
   RECT client{};
   GetClientRect(engine->host, &client);
   if (FAILED(engine->object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, clientSite, 0, engine->host, &client))) {
-    return false;
+    return nullptr;
   }
   engine->inPlace = ComPtr<IOleInPlaceObject>::Query(engine->object.Get(), IID_IOleInPlaceObject);
   engine->site->SetInPlaceObject(engine->inPlace.Get());
   engine->control = ComPtr<IDispatch>::Query(engine->object.Get(), IID_IDispatch);
-  if (!engine->control) return false;
+  if (!engine->control) return nullptr;
   auto container = ComPtr<IConnectionPointContainer>::Query(engine->object.Get(), win32::kIidConnectionPointContainer);
   if (container) {
     if (SUCCEEDED(container->FindConnectionPoint(win32::kDiidWebBrowserEvents2, engine->eventPoint.Out())) &&
@@ -375,131 +460,13 @@ bool CWebBrowser::Create(std::string_view windowName, std::uint32_t style, const
     }
   }
   platform::SetKeyboardHost(reinterpret_cast<platform::WindowHandle>(engine->host), engine.get());
-  id_ = id;
-  events_ = events;
-  engine_ = std::move(engine);
-  return true;
+  return engine;
 }
-
-platform::WindowHandle CWebBrowser::GetSafeHwnd() const {
-  return engine_ != nullptr ? reinterpret_cast<platform::WindowHandle>(engine_->host) : nullptr;
-}
-
-namespace {
-
-IDispatch* ControlOf(const CWebBrowser& browser) {
-  return browser.GetEngine() != nullptr ? browser.GetEngine()->control.Get() : nullptr;
-}
-
-bool CallMethod(const CWebBrowser& browser, DISPID id) {
-  return SUCCEEDED(InvokeMember(ControlOf(browser), id, DISPATCH_METHOD, nullptr, 0, nullptr));
-}
-
-}  // namespace
-
-bool CWebBrowser::Navigate(std::string_view url) {
-  // Navigate(URL, Flags, TargetFrameName, PostData, Headers): the last four are optional
-  // by-reference variants, passed as missing.
-  VARIANT missing;
-  VariantInit(&missing);
-  missing.vt = VT_ERROR;
-  missing.scode = DISP_E_PARAMNOTFOUND;
-  VARIANT args[5];
-  for (VARIANT& optional : args) {
-    VariantInit(&optional);
-    optional.vt = VT_BYREF | VT_VARIANT;
-    optional.pvarVal = &missing;
-  }
-  VariantInit(&args[4]);
-  args[4].vt = VT_BSTR;
-  args[4].bstrVal = win32::ToBstr(url);
-  if (args[4].bstrVal == nullptr) return false;
-  const HRESULT result = InvokeMember(ControlOf(*this), win32::dispid::navigate, DISPATCH_METHOD, args, 5, nullptr);
-  VariantClear(&args[4]);
-  return SUCCEEDED(result);
-}
-
-Document CWebBrowser::GetDocument() const {
-  VARIANT result;
-  VariantInit(&result);
-  if (FAILED(InvokeMember(ControlOf(*this), win32::dispid::document, DISPATCH_PROPERTYGET, nullptr, 0, &result))) {
-    return Document();
-  }
-  if (result.vt != VT_DISPATCH) {
-    VariantClear(&result);
-    return Document();
-  }
-  return Document::Adopt(result.pdispVal);  // the result's reference becomes the caller's
-}
-
-// The top frame's browser object is the control itself: compared by identity.
-bool CWebBrowser::IsTopLevelFrame(FrameHandle frame) const {
-  IUnknown* control = win32::GetControlUnknown(*this);
-  if (control == nullptr || frame == nullptr) return false;
-  auto frameIdentity = ComPtr<IUnknown>::Query(reinterpret_cast<IDispatch*>(frame), IID_IUnknown);
-  auto controlIdentity = ComPtr<IUnknown>::Query(control, IID_IUnknown);
-  return frameIdentity && controlIdentity && frameIdentity.Get() == controlIdentity.Get();
-}
-
-bool CWebBrowser::PutSilent(bool silent) {
-  VARIANT value;
-  VariantInit(&value);
-  value.vt = VT_BOOL;
-  value.boolVal = silent ? VARIANT_TRUE : VARIANT_FALSE;
-  return SUCCEEDED(InvokeMember(ControlOf(*this), win32::dispid::silent, DISPATCH_PROPERTYPUT, &value, 1, nullptr));
-}
-
-bool CWebBrowser::GetSilent() const {
-  VARIANT result;
-  VariantInit(&result);
-  if (FAILED(InvokeMember(ControlOf(*this), win32::dispid::silent, DISPATCH_PROPERTYGET, nullptr, 0, &result))) {
-    return false;
-  }
-  const bool silent = result.vt == VT_BOOL && result.boolVal != VARIANT_FALSE;
-  VariantClear(&result);
-  return silent;
-}
-
-std::string CWebBrowser::GetLocationURL() const {
-  VARIANT result;
-  VariantInit(&result);
-  if (FAILED(InvokeMember(ControlOf(*this), win32::dispid::locationUrl, DISPATCH_PROPERTYGET, nullptr, 0, &result))) {
-    return {};
-  }
-  std::string url = TextOf(result);
-  VariantClear(&result);
-  return url;
-}
-
-bool CWebBrowser::Stop() { return CallMethod(*this, win32::dispid::stop); }
-bool CWebBrowser::Refresh() { return CallMethod(*this, win32::dispid::refresh); }
-bool CWebBrowser::GoBack() { return CallMethod(*this, win32::dispid::goBack); }
-bool CWebBrowser::GoForward() { return CallMethod(*this, win32::dispid::goForward); }
 
 IUnknown* win32::GetControlUnknown(const CWebBrowser& browser) {
-  return browser.GetEngine() != nullptr ? browser.GetEngine()->object.Get() : nullptr;
+  const auto* engine = static_cast<const ControlEngine*>(browser.GetEngine());
+  return engine != nullptr ? engine->object.Get() : nullptr;
 }
-
-CWebBrowserEx::CWebBrowserEx() = default;
-
-CWebBrowserEx::~CWebBrowserEx() {
-  // The controller goes before the base's control: end the control while it still exists.
-  controller_.GetEngine().Connect(nullptr);
-  DestroyControl();
-}
-
-bool CWebBrowserEx::EnableCustomUI(bool showScrollBars) {
-  IUnknown* control = win32::GetControlUnknown(*this);
-  if (control == nullptr) return false;
-  auto browser = ComPtr<IWebBrowser2>::Query(control, win32::kIidWebBrowser2);
-  if (!browser) return false;
-  controller_.SetShow3DBorder(false);
-  if (!showScrollBars) controller_.SetShowScrollBars(false);
-  controller_.GetEngine().Connect(browser.Get());
-  return true;
-}
-
-void CWebBrowserEx::SetExternal(Dispatch* external) { controller_.SetExternal(external); }
 
 // The control's own behaviour: every frame and page reaches window.external.
 bool CWebBrowserEx::PageOnSiteOf(const std::string&) const { return true; }
