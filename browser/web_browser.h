@@ -1,5 +1,5 @@
 #pragma once
-// The browser child window both top windows use: the system web-browser control on
+// The browser child window both top windows use: the Windows web-browser control on
 // Windows, a WebKit web view on Linux. CWebBrowser wraps the control; CWebBrowserEx adds the
 // document customisation (CWebUIController) and the page's external object.
 #include <cstdint>

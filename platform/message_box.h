@@ -22,6 +22,8 @@ constexpr int kIdCancel = 2;
 
 // Shows a modal message box and answers the button pressed (kIdCancel when closed
 // without a choice and Cancel is offered). `owner` may be null. Texts are UTF-8.
+// GTK honours only the buttons (ok, okCancel) and defButton2 of `type`; its buttons are
+// labelled in the player's language by GTK's own translations.
 int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                    unsigned type);
 

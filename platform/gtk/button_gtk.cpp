@@ -1,5 +1,5 @@
 // Push buttons on GTK: an input-only event box that the owning window draws, with the
-// system button's behaviour (press, capture, pushed state, click notification, space bar).
+// Windows push button's behaviour (press, capture, pushed state, click notification, space bar).
 #include <gtk/gtk.h>
 
 #include "platform/button.h"

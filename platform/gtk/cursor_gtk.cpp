@@ -32,7 +32,7 @@ CursorHandle LoadSystemCursor(SystemCursor shape) {
   }
   GdkDisplay* display = gdk_display_get_default();
   if (display == nullptr) return nullptr;
-  // Made once and kept for the life of the program, like the system's shared cursors.
+  // Made once and kept for the life of the program, like Windows' shared cursors.
   static GdkCursor* cursors[6] = {};
   GdkCursor*& cursor = cursors[static_cast<int>(shape)];
   if (cursor == nullptr) cursor = gdk_cursor_new_from_name(display, name);

@@ -10,7 +10,7 @@ namespace detail {
 namespace {
 
 // Pixels of one horizontal (x, per 4 units) and one vertical (y, per 8 units) dialog-unit
-// base for the template's font, measured as the system measures its dialog fonts.
+// base for the template's font, measured as Windows measures its dialog fonts.
 struct DialogBase {
   int x = 6;
   int y = 13;

@@ -64,7 +64,7 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, WindowImpl* top) {
   if (key == 0) return FALSE;
   WindowImpl* target = FocusedNativeChild(*top);
   if (target == nullptr) target = g_focus != nullptr && TopLevelOf(g_focus) == top ? g_focus : top;
-  // As the system reports them: F10 and keys pressed with Alt are system keys.
+  // As Windows reports them: F10 and keys pressed with Alt are system keys.
   const bool systemKey = key == vk::f10 || (event->state & GDK_MOD1_MASK) != 0;
   const unsigned message = event->type == GDK_KEY_PRESS ? (systemKey ? wm::sysKeyDown : wm::keyDown)
                                                         : (systemKey ? wm::sysKeyUp : wm::keyUp);

@@ -141,7 +141,7 @@ bool DeviceContext::StretchBlt(int x, int y, int width, int height, DeviceContex
   cairo_scale(cr, static_cast<double>(width) / sourceWidth, static_cast<double>(height) / sourceHeight);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, copy, 0, 0);
-  // Nearest pixels and repeated edges, as the system's stretch copies pixels.
+  // Nearest pixels and repeated edges, as Windows' stretch copies pixels.
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_paint(cr);

@@ -51,7 +51,7 @@ void SetHover(WindowImpl* window) {
   }
 }
 
-// Double-clicks as the system reports them to windows that ask for them (push buttons and
+// Double-clicks as Windows reports them to windows that ask for them (push buttons and
 // dialogs): the second press in a short time and distance comes as a double-click, the
 // third as a press again.
 bool IsDoubleClick(WindowImpl& target, Point screen, std::uint32_t time) {
@@ -95,7 +95,7 @@ int HitCode(WindowImpl& target, Point screen) {
 }
 
 // Pointer events arrive at the top-level window (our controls have no window of their own).
-// GDK's own double-click events are not used: IsDoubleClick decides as the system does.
+// GDK's own double-click events are not used: IsDoubleClick decides as Windows does.
 // Presses outside the client area (as the window's hit-testing tells) come as non-client
 // presses.
 gboolean OnButton(GtkWidget*, GdkEventButton* event, WindowImpl* top) {
@@ -133,7 +133,7 @@ gboolean OnButton(GtkWidget*, GdkEventButton* event, WindowImpl* top) {
 }
 
 // Right-button events of a native child (a web view) are offered to the dialogs'
-// pre-translation first, as the system's modal loop offers the messages of every window in
+// pre-translation first, as Windows' modal loop offers the messages of every window in
 // a dialog; a dialog that takes one keeps it from the widget.
 gboolean OnNativeButton(GtkWidget*, GdkEventButton* event, WindowImpl* impl) {
   if (impl->widget == nullptr || event->button != 3) return FALSE;

@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-constexpr guint kInitialDelay = 500;  // milliseconds, as the system's default
+constexpr guint kInitialDelay = 500;  // milliseconds, as Windows' default
 constexpr guint kShownFor = 5000;
 constexpr guint kWatchInterval = 100;
 
