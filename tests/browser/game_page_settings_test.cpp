@@ -10,7 +10,6 @@
 namespace {
 
 using browser::ChooseGamePageSettings;
-using browser::Compositing;
 using browser::DescribeGamePageSettings;
 using browser::GamePageSettings;
 using browser::IsSoftwareRenderer;
@@ -41,7 +40,7 @@ const RendererCase kRenderers[] = {
     {"Apple M1 (G13G B1)", false},
 };
 
-TEST(GamePageSettings, GlDrawingOnlyOnHardwareRenderersOrForWebGL) {
+TEST(GamePageSettings, CanvasAccelerationOnlyOnHardwareRenderers) {
   for (const RendererCase& c : kRenderers) {
     const std::string name = c.renderer.value_or("(no GL)");
     if (c.renderer.has_value() && !c.renderer->empty()) {
@@ -49,8 +48,6 @@ TEST(GamePageSettings, GlDrawingOnlyOnHardwareRenderersOrForWebGL) {
     }
     const GamePageSettings settings = ChooseGamePageSettings(c.renderer);
     EXPECT_EQ(settings.canvasAcceleration, !c.software) << name;
-    EXPECT_EQ(settings.compositing, c.software ? Compositing::onceWebGLDraws : Compositing::always) << name;
-    EXPECT_FALSE(settings.pageCache) << name;
     // What a game needs holds on every machine.
     EXPECT_TRUE(settings.webgl) << name;
     EXPECT_TRUE(settings.soundWithoutGesture) << name;
@@ -65,14 +62,14 @@ TEST(GamePageSettings, LogLineNamesRendererAndChoice) {
   };
   const Case cases[] = {
       {"llvmpipe (LLVM 15.0.6, 256 bits)",
-       "renderer \"llvmpipe (LLVM 15.0.6, 256 bits)\", software; GL compositing once WebGL draws, 2D canvas "
-       "acceleration off, WebGL on, sound without a click on, page full screen on, back/forward page cache off"},
+       "renderer \"llvmpipe (LLVM 15.0.6, 256 bits)\", software; 2D canvas acceleration off, WebGL on, sound without "
+       "a click on, page full screen on"},
       {std::nullopt,
-       "renderer none (no GL), software; GL compositing once WebGL draws, 2D canvas acceleration off, WebGL on, sound "
-       "without a click on, page full screen on, back/forward page cache off"},
+       "renderer none (no GL), software; 2D canvas acceleration off, WebGL on, sound without a click on, page full "
+       "screen on"},
       {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2",
-       "renderer \"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2\", hardware; GL compositing always, 2D canvas acceleration "
-       "on, WebGL on, sound without a click on, page full screen on, back/forward page cache off"},
+       "renderer \"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2\", hardware; 2D canvas acceleration on, WebGL on, sound "
+       "without a click on, page full screen on"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DescribeGamePageSettings(c.renderer, ChooseGamePageSettings(c.renderer)), c.line);
