@@ -163,6 +163,15 @@ class WaylandGameWindow(unittest.TestCase):
 
         return wait_until(settled, WAIT, "the page settling: %s" % (last[0],))
 
+    def enter_weston(self):
+        """Brings the X pointer into weston's window from outside it. Weston, mapped under the
+        pointer, may miss that first crossing and then ignores motion until the pointer
+        enters its window again."""
+        self.display.xdotool("mousemove", OUTPUT[0] + 100, OUTPUT[1] + 50)
+        time.sleep(0.2)
+        self.display.xdotool("mousemove", OUTPUT[0] // 2, OUTPUT[1] // 2)
+        time.sleep(0.2)
+
     def key(self, name):
         # The pointer over weston's window gives it the keyboard (no X window manager).
         self.display.xdotool("mousemove", OUTPUT[0] // 2, OUTPUT[1] // 2)
@@ -189,6 +198,7 @@ class WaylandGameWindow(unittest.TestCase):
         # A caption button's tip, next to the pointer and kept on the output: laid over
         # the game window (a subsurface), not a window of its own placed elsewhere.
         pointer = (OUTPUT[0] - 32 + 15, OUTPUT[1] - height + 5 + 12)
+        self.enter_weston()
         self.display.xdotool("mousemove", pointer[0] - 3, pointer[1])
         time.sleep(0.3)
         bare = self.shot("wayland-before-tip")
@@ -198,6 +208,7 @@ class WaylandGameWindow(unittest.TestCase):
             if self.log.text().count(".get_subsurface(") > subsurfaces_before:
                 return True
             # A busy machine may drop the hover's motion: come back onto the button.
+            self.enter_weston()
             self.display.xdotool("mousemove", pointer[0] - 3, pointer[1])
             self.display.xdotool("mousemove", *pointer)
             time.sleep(2)
