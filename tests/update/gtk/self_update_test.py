@@ -287,8 +287,10 @@ class SelfUpdate(unittest.TestCase):
         pids = processes_of(self.exe)
         self.assertEqual(len(pids), 1)
         self.assertEqual(os.readlink("/proc/%d/cwd" % pids[0]), cwd, "started in the player's directory")
-        # The new version removed what the swap left behind when it started.
-        self.assertEqual(os.listdir(self.program_dir), ["launcher"])
+        # The new version removes what the swap left behind when it starts (its own version
+        # file is downloaded beside it meanwhile).
+        wait_until(lambda: os.listdir(self.program_dir) == ["launcher"], WAIT,
+                   "the swap's files cleared up (%s)" % os.listdir(self.program_dir))
         if cwd != self.program_dir:
             self.assertEqual(os.listdir(cwd), [])
 
@@ -402,7 +404,9 @@ class SelfUpdate(unittest.TestCase):
         # The next start is the new version, and it clears up.
         again = self.start()
         wait_until(lambda: "/update/version-new.txt" in self.server.paths(), WAIT, "the new version's start")
-        self.assertEqual(os.listdir(self.program_dir), ["launcher"])
+        # Its own version file is downloaded beside it meanwhile.
+        wait_until(lambda: os.listdir(self.program_dir) == ["launcher"], WAIT,
+                   "the directory cleared up (%s)" % os.listdir(self.program_dir))
         again.kill()
         again.wait()
 
