@@ -81,7 +81,15 @@ class Desktop:
     def info(self, name):
         """The entry as GLib reads it; fails when GLib does not take it for an application."""
         path = os.path.join(self.directory, name)
-        info = Gio.DesktopAppInfo.new_from_filename(path)
+        # The program writes its entry once it shows its window: on a busy machine, a moment
+        # after the window is seen.
+        deadline = time.monotonic() + 30
+        while not os.path.exists(path) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        try:
+            info = Gio.DesktopAppInfo.new_from_filename(path)
+        except TypeError:  # PyGObject's answer for a constructor that returned NULL
+            info = None
         if info is None:
             with open(path, "rb") as entry:
                 raise AssertionError("GLib does not read %s: %r" % (name, entry.read()))
