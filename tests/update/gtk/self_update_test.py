@@ -8,7 +8,6 @@ with its own line there.
 
     self_update_test.py PROGRAM
 """
-import ctypes
 import os
 import shutil
 import signal
@@ -63,33 +62,8 @@ def close_window(title):
     windows = [int(w) for w in found.stdout.split()]
     if not windows:
         return False
-    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    xlib.XFlush.argtypes = [ctypes.c_void_p]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 24)]
-
-    dpy = xlib.XOpenDisplay(os.environ["DISPLAY"].encode())
-    try:
-        for window in windows:
-            event = ClientMessage()
-            event.type = 33  # ClientMessage
-            event.window = window
-            event.message_type = xlib.XInternAtom(dpy, b"WM_PROTOCOLS", False)
-            event.format = 32
-            event.data[0] = xlib.XInternAtom(dpy, b"WM_DELETE_WINDOW", False)
-            xlib.XSendEvent(dpy, window, False, 0, ctypes.byref(event))
-        xlib.XFlush(dpy)
-    finally:
-        xlib.XCloseDisplay(dpy)
+    for window in windows:
+        display.request_close(window)
     return True
 
 
