@@ -34,8 +34,11 @@ bool IsSoftwareRenderer(std::string_view renderer) {
 
 GamePageSettings ChooseGamePageSettings(const std::optional<std::string>& renderer) {
   GamePageSettings settings;
-  // GL-backed 2D canvases only where a GL driver draws on real hardware.
-  settings.canvasAcceleration = renderer.has_value() && !renderer->empty() && !IsSoftwareRenderer(*renderer);
+  // GL compositing and GL-backed 2D canvases only where a GL driver draws on real hardware;
+  // elsewhere WebGL is what still gains from compositing.
+  const bool hardware = renderer.has_value() && !renderer->empty() && !IsSoftwareRenderer(*renderer);
+  settings.compositing = hardware ? Compositing::always : Compositing::onceWebGLDraws;
+  settings.canvasAcceleration = hardware;
   return settings;
 }
 
@@ -44,7 +47,9 @@ std::string DescribeGamePageSettings(const std::optional<std::string>& renderer,
   std::string text = "renderer ";
   text += known ? "\"" + *renderer + "\"" : std::string("none (no GL)");
   text += !known || IsSoftwareRenderer(*renderer) ? ", software" : ", hardware";
-  text += "; 2D canvas acceleration ";
+  text += "; GL compositing ";
+  text += settings.compositing == Compositing::always ? "always" : "once WebGL draws";
+  text += ", 2D canvas acceleration ";
   text += OnOff(settings.canvasAcceleration);
   text += ", WebGL ";
   text += OnOff(settings.webgl);
@@ -52,6 +57,8 @@ std::string DescribeGamePageSettings(const std::optional<std::string>& renderer,
   text += OnOff(settings.soundWithoutGesture);
   text += ", page full screen ";
   text += OnOff(settings.pageFullScreen);
+  text += ", back/forward page cache ";
+  text += OnOff(settings.pageCache);
   return text;
 }
 

@@ -1,23 +1,36 @@
 #pragma once
 // What the game page gets from the page engine, chosen from what the machine really draws
 // with. A software GL renderer (Mesa's llvmpipe or softpipe, SwiftShader, ...) or no GL at
-// all makes GL-backed 2D canvases slower than drawing them on the processor, so such a
-// machine gets 2D canvases without acceleration; everything else keeps the engine's
-// accelerated paths (compositing, WebGL) as they are, since the same machine draws WebGL
-// no faster without them. What a player expects of a game in a browser holds everywhere:
-// sound without a click first, WebGL and WebGL 2, and the page's full-screen requests.
-// (The engine never zooms a page on Ctrl+wheel by itself: the wheel goes to the page.)
+// all makes GL-backed drawing slower than drawing on the processor and costs the memory of
+// a GL compositor, so such a machine draws the page without GL compositing and its 2D
+// canvases without acceleration, until the page draws WebGL into its document: WebGL
+// pages run faster composited through GL, so from then on that page is (the engine takes
+// the change without reloading the page; WebGL drawn first in a frame of the page keeps it
+// as it is, since the engine would stop showing that frame's canvas). A machine with a hardware renderer keeps the
+// engine's accelerated paths throughout. What a player expects of a game in a browser
+// holds everywhere: sound without a click first, WebGL and WebGL 2, and the page's
+// full-screen requests. A game page is one page: no back/forward page cache keeps a page
+// it left alive. (The engine never zooms a page on Ctrl+wheel by itself: the wheel goes to
+// the page.)
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace browser {
 
+// When the page is composited through GL.
+enum class Compositing {
+  always,
+  onceWebGLDraws,  // from the page's first WebGL drawing into its document on
+};
+
 struct GamePageSettings {
+  Compositing compositing = Compositing::always;
   bool canvasAcceleration = true;   // 2D canvases drawn through GL
   bool webgl = true;                // WebGL and WebGL 2
   bool soundWithoutGesture = true;  // media and Web Audio start without a click or key
   bool pageFullScreen = true;       // the page's full-screen requests are honoured
+  bool pageCache = false;           // pages left behind kept alive for going back
 
   friend bool operator==(const GamePageSettings&, const GamePageSettings&) = default;
 };

@@ -16,6 +16,47 @@
 namespace browser {
 namespace {
 
+// The script message that tells of the page's first WebGL drawing.
+constexpr char kWebGLChannel[] = "gamePageDrawsWebGL";
+
+// Run in every frame of a game page at document start: the first drawing call (or clear) of
+// a WebGL context whose canvas is in its document, or is an OffscreenCanvas, is told once,
+// as "top" from the top frame and "frame" from another; the drawing functions are then
+// given back as they were. A page that only asks for a context to learn whether WebGL is
+// there (Phaser on its 2D canvas renderer does) draws nothing into its document and stays
+// as it is.
+constexpr char kWebGLWatch[] = R"JS((function () {
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var channel = handlers && handlers.gamePageDrawsWebGL;
+  if (!channel) return;
+  var wrapped = [];
+  function restore() {
+    wrapped.forEach(function (w) { w.owner[w.name] = w.original; });
+    wrapped = [];
+  }
+  function shown(canvas) {
+    return !!canvas && (canvas.isConnected || (typeof OffscreenCanvas == 'function' && canvas instanceof OffscreenCanvas));
+  }
+  [window.WebGLRenderingContext, window.WebGL2RenderingContext].forEach(function (type) {
+    if (!type) return;
+    ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced', 'drawRangeElements', 'clear']
+      .forEach(function (name) {
+        var owner = type.prototype;
+        var original = Object.getOwnPropertyDescriptor(owner, name);
+        if (!original || typeof original.value != 'function') return;
+        original = original.value;
+        owner[name] = function () {
+          if (wrapped.length && shown(this.canvas)) {
+            restore();
+            channel.postMessage(window.top === window ? 'top' : 'frame');
+          }
+          return original.apply(this, arguments);
+        };
+        wrapped.push({owner: owner, name: name, original: original});
+      });
+  });
+})();)JS";
+
 // How long a game page waits for the renderer: loading a GL driver takes a second at most
 // on a busy machine; one that takes longer draws no faster than the processor alone.
 constexpr std::chrono::seconds kRendererWait{5};
@@ -70,6 +111,36 @@ GamePageSettings ChosenSettings() {
   return chosen;
 }
 
+// What a game page's view has heard of its WebGL drawing.
+struct WebGLWatch {
+  WebKitSettings* settings;  // the view's own (a reference): the content manager may outlive the view
+  bool decided = false;
+};
+
+// The top frame drew WebGL: from now on the view is composited through GL. A frame of the
+// page that draws WebGL keeps the view as it is, for good: the engine shows a frame's WebGL
+// canvas drawn before the switch no more after it (a canvas made after the switch shows).
+void OnWebGLDrawn(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
+  auto& watch = *static_cast<WebGLWatch*>(data);
+  if (watch.decided) return;
+  watch.decided = true;
+  char* where = jsc_value_to_string(webkit_javascript_result_get_js_value(message));
+  const bool top = where != nullptr && std::string(where) == "top";
+  g_free(where);
+  if (!top) {
+    platform::LogEvent("game page", "a frame of the page draws WebGL: GL compositing stays off");
+    return;
+  }
+  webkit_settings_set_hardware_acceleration_policy(watch.settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+  platform::LogEvent("game page", "the page draws WebGL: GL compositing on");
+}
+
+void ForgetWebGLWatch(gpointer data, GClosure*) {
+  auto* watch = static_cast<WebGLWatch*>(data);
+  g_object_unref(watch->settings);
+  delete watch;
+}
+
 gboolean OnEnterFullScreen(WebKitWebView*, gpointer request) {
   (*static_cast<std::function<void(bool)>*>(request))(true);
   return TRUE;  // handled: the top-level window is left as it is
@@ -89,12 +160,29 @@ namespace webkit {
 WebKitSettings* NewGamePageSettings() {
   const GamePageSettings chosen = ChosenSettings();
   WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_hardware_acceleration_policy(settings, chosen.compositing == Compositing::always
+                                                                 ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                                                 : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_2d_canvas_acceleration(settings, chosen.canvasAcceleration ? TRUE : FALSE);
   webkit_settings_set_enable_webgl(settings, chosen.webgl ? TRUE : FALSE);
   webkit_settings_set_enable_webaudio(settings, TRUE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, chosen.soundWithoutGesture ? FALSE : TRUE);
   webkit_settings_set_enable_fullscreen(settings, chosen.pageFullScreen ? TRUE : FALSE);
+  webkit_settings_set_enable_page_cache(settings, chosen.pageCache ? TRUE : FALSE);
   return settings;
+}
+
+void CompositeOnceWebGLDraws(WebKitWebView* view) {
+  if (ChosenSettings().compositing != Compositing::onceWebGLDraws) return;
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+  auto* watch = new WebGLWatch{static_cast<WebKitSettings*>(g_object_ref(webkit_web_view_get_settings(view)))};
+  g_signal_connect_data(content, (std::string("script-message-received::") + kWebGLChannel).c_str(),
+                        G_CALLBACK(OnWebGLDrawn), watch, ForgetWebGLWatch, GConnectFlags{});
+  webkit_user_content_manager_register_script_message_handler(content, kWebGLChannel);
+  WebKitUserScript* script = webkit_user_script_new(kWebGLWatch, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
 }
 
 WebKitWebsitePolicies* NewGamePagePolicies() {

@@ -13,6 +13,13 @@ namespace browser::webkit {
 // the choice to the product's log.
 WebKitSettings* NewGamePageSettings();
 
+// Where the game page's settings compose it through GL only once it draws WebGL, watches
+// the page for its first WebGL drawing into its document: drawn by the top frame, the view
+// switches to GL compositing (for good, also for the pages it goes on to); drawn by another
+// frame first, the view stays as it is. Either is written to the product's log. Nothing to
+// do elsewhere.
+void CompositeOnceWebGLDraws(WebKitWebView* view);
+
 // The website policies of a game page: media may start playing with sound on its own.
 WebKitWebsitePolicies* NewGamePagePolicies();
 

@@ -171,6 +171,7 @@ bool ViewEngine::Place(std::string_view windowName, std::uint32_t style, const R
   if (kind == PageKind::full) {
     fullScreenRequest_ = [this](bool enter) { owner_.RouteFullScreenRequest(enter); };
     webkit::RouteFullScreenRequests(view_, &fullScreenRequest_);
+    webkit::CompositeOnceWebGLDraws(view_);
   }
   return true;
 }

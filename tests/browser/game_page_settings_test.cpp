@@ -10,6 +10,7 @@
 namespace {
 
 using browser::ChooseGamePageSettings;
+using browser::Compositing;
 using browser::DescribeGamePageSettings;
 using browser::GamePageSettings;
 using browser::IsSoftwareRenderer;
@@ -40,7 +41,7 @@ const RendererCase kRenderers[] = {
     {"Apple M1 (G13G B1)", false},
 };
 
-TEST(GamePageSettings, CanvasAccelerationOnlyOnHardwareRenderers) {
+TEST(GamePageSettings, GlDrawingOnlyOnHardwareRenderersOrForWebGL) {
   for (const RendererCase& c : kRenderers) {
     const std::string name = c.renderer.value_or("(no GL)");
     if (c.renderer.has_value() && !c.renderer->empty()) {
@@ -48,6 +49,8 @@ TEST(GamePageSettings, CanvasAccelerationOnlyOnHardwareRenderers) {
     }
     const GamePageSettings settings = ChooseGamePageSettings(c.renderer);
     EXPECT_EQ(settings.canvasAcceleration, !c.software) << name;
+    EXPECT_EQ(settings.compositing, c.software ? Compositing::onceWebGLDraws : Compositing::always) << name;
+    EXPECT_FALSE(settings.pageCache) << name;
     // What a game needs holds on every machine.
     EXPECT_TRUE(settings.webgl) << name;
     EXPECT_TRUE(settings.soundWithoutGesture) << name;
@@ -62,14 +65,14 @@ TEST(GamePageSettings, LogLineNamesRendererAndChoice) {
   };
   const Case cases[] = {
       {"llvmpipe (LLVM 15.0.6, 256 bits)",
-       "renderer \"llvmpipe (LLVM 15.0.6, 256 bits)\", software; 2D canvas acceleration off, WebGL on, sound without "
-       "a click on, page full screen on"},
+       "renderer \"llvmpipe (LLVM 15.0.6, 256 bits)\", software; GL compositing once WebGL draws, 2D canvas "
+       "acceleration off, WebGL on, sound without a click on, page full screen on, back/forward page cache off"},
       {std::nullopt,
-       "renderer none (no GL), software; 2D canvas acceleration off, WebGL on, sound without a click on, page full "
-       "screen on"},
+       "renderer none (no GL), software; GL compositing once WebGL draws, 2D canvas acceleration off, WebGL on, sound "
+       "without a click on, page full screen on, back/forward page cache off"},
       {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2",
-       "renderer \"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2\", hardware; 2D canvas acceleration on, WebGL on, sound "
-       "without a click on, page full screen on"},
+       "renderer \"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2\", hardware; GL compositing always, 2D canvas acceleration "
+       "on, WebGL on, sound without a click on, page full screen on, back/forward page cache off"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DescribeGamePageSettings(c.renderer, ChooseGamePageSettings(c.renderer)), c.line);

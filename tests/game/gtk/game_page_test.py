@@ -3,7 +3,11 @@
 virtual display: pages served from loopback report to the test what they could do (start
 sound on their own, get WebGL 2, get the wheel with Ctrl held, show themselves full screen),
 and the product's log tells which renderer the program found and the settings it chose for
-it, with a software renderer forced and with no GL at all.
+it, with a software renderer forced and with no GL at all. On a software renderer a page
+that draws WebGL into its document switches its view to GL compositing and still shows its
+drawing; one whose WebGL is drawn in a frame, and one that only draws a 2D canvas (after
+asking for a WebGL context to learn whether there is one), keep their settings and show
+their drawing.
 
     game_page_test.py PROGRAM
 """
@@ -83,7 +87,55 @@ window.addEventListener('load', function() {
 });
 </script></body></html>"""
 
+# A page that fills its viewport with one colour, drawn every frame into a canvas by
+# WebGL (#webgl) or by a 2D context (#2d, after a WebGL context on a detached canvas, as a
+# game library's feature test asks for one, and clears it); after 60 frames it reports
+# what it drew and what it reads back.
+DRAWING_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; height: 100%; overflow: hidden; background: rgb(0, 0, 0); }
+canvas { display: block; width: 100vw; height: 100vh; }
+</style></head><body><canvas width="64" height="64"></canvas><script>
+function report(q) { fetch('/report?' + q).catch(function() {}); }
+var canvas = document.querySelector('canvas');
+var kind = location.hash.substring(1), frames = 0, context;
+if (kind == 'webgl') {
+  context = canvas.getContext('webgl', {preserveDrawingBuffer: true});
+} else {
+  var probe = document.createElement('canvas').getContext('webgl');
+  if (probe) probe.clear(probe.COLOR_BUFFER_BIT);
+  context = canvas.getContext('2d');
+}
+function draw() {
+  if (kind == 'webgl') {
+    context.clearColor(200 / 255, 40 / 255, 160 / 255, 1);
+    context.clear(context.COLOR_BUFFER_BIT);
+  } else {
+    context.fillStyle = 'rgb(200, 40, 160)';
+    context.fillRect(0, 0, 64, 64);
+  }
+  if (++frames == 60) {
+    var pixel = new Uint8Array(4);
+    if (kind == 'webgl') context.readPixels(0, 0, 1, 1, context.RGBA, context.UNSIGNED_BYTE, pixel);
+    else pixel = context.getImageData(0, 0, 1, 1).data;
+    report('drawn=' + kind + '&pixel=' + Array.prototype.slice.call(pixel, 0, 3).join(','));
+  }
+  requestAnimationFrame(draw);
+}
+requestAnimationFrame(draw);
+</script></body></html>"""
+
+# The same WebGL drawing in a frame of the page.
+FRAMED_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; height: 100%; overflow: hidden; }
+iframe { border: 0; width: 100vw; height: 100vh; display: block; }
+</style></head><body><iframe src="/drawing#webgl"></iframe></body></html>"""
+
+DRAWN_RGB = (200, 40, 160)
 SETTINGS_LINE = re.compile(r"^\S+ \S+ game page settings: (.*)$")
+WEBGL_LINE = re.compile(r"^\S+ \S+ game page: (.*WebGL.*)$")
+SWITCHED = "the page draws WebGL: GL compositing on"
+KEPT = "a frame of the page draws WebGL: GL compositing stays off"
+SOFTWARE = {"LIBGL_ALWAYS_SOFTWARE": "1", "GALLIUM_DRIVER": "llvmpipe"}
 
 
 class GamePage(unittest.TestCase):
@@ -95,6 +147,8 @@ class GamePage(unittest.TestCase):
         cls.server = PageServer().__enter__()
         cls.server.pages["/sound"] = SOUND_PAGE
         cls.server.pages["/probe"] = PROBE_PAGE
+        cls.server.pages["/drawing"] = DRAWING_PAGE
+        cls.server.pages["/framed"] = FRAMED_PAGE
         cls.count = 0
 
     @classmethod
@@ -131,12 +185,18 @@ class GamePage(unittest.TestCase):
     def report(self, key, what):
         return self.server.wait_report(lambda r: key in r, WAIT, what)
 
-    def settings_lines(self):
+    def log_lines(self):
         try:
             with open(os.path.join(self.home, ".local", "state", "launcher", "launcher.log"), encoding="utf-8") as log:
-                return [m.group(1) for m in map(SETTINGS_LINE.match, log.read().splitlines()) if m]
+                return log.read().splitlines()
         except FileNotFoundError:
             return []
+
+    def settings_lines(self):
+        return [m.group(1) for m in map(SETTINGS_LINE.match, self.log_lines()) if m]
+
+    def webgl_lines(self):
+        return [m.group(1) for m in map(WEBGL_LINE.match, self.log_lines()) if m]
 
     def game_window(self):
         for window in self.display.find_windows("^%s$" % TITLE):
@@ -151,14 +211,14 @@ class GamePage(unittest.TestCase):
 
     def test_settings_follow_the_renderer(self):
         cases = [
-            ("software renderer forced", {"LIBGL_ALWAYS_SOFTWARE": "1", "GALLIUM_DRIVER": "llvmpipe"},
-             r'renderer "llvmpipe \(LLVM [^"]*\)", software; 2D canvas acceleration off, WebGL on, '
-             r'sound without a click on, page full screen on'),
+            ("software renderer forced", SOFTWARE,
+             r'renderer "llvmpipe \(LLVM [^"]*\)", software; GL compositing once WebGL draws, 2D canvas '
+             r'acceleration off, WebGL on, sound without a click on, page full screen on, back/forward page cache off'),
             # No EGL vendor library for the GL dispatcher: no GL at all. (WebKitGTK then shows
             # no page: only the program's choice is looked at.)
             ("no GL", {"__EGL_VENDOR_LIBRARY_FILENAMES": os.path.join(self.work.name, "no-such-vendor.json")},
-             r"renderer none \(no GL\), software; 2D canvas acceleration off, WebGL on, "
-             r"sound without a click on, page full screen on"),
+             r"renderer none \(no GL\), software; GL compositing once WebGL draws, 2D canvas acceleration off, "
+             r"WebGL on, sound without a click on, page full screen on, back/forward page cache off"),
         ]
         for name, environment, line in cases:
             with self.subTest(name):
@@ -167,6 +227,40 @@ class GamePage(unittest.TestCase):
                 lines = wait_until(lambda: self.settings_lines(), WAIT, "the settings in the product's log")
                 self.assertEqual(len(lines), 1, lines)
                 self.assertRegex(lines[0], "^" + line + "$")
+                self.process.kill()
+                self.process.wait()
+
+    def test_webgl_drawing_switches_to_gl_compositing_on_a_software_renderer(self):
+        # page, what it draws with, what the log tells of its WebGL (None: nothing)
+        cases = [
+            ("/drawing#webgl", "webgl", SWITCHED),
+            ("/framed", "webgl", KEPT),
+            ("/drawing#2d", "2d", None),
+        ]
+        for page, kind, told in cases:
+            with self.subTest(page):
+                self.server.reset()
+                self.start(page, **SOFTWARE)
+                drawn = self.report("drawn", "the page's drawing")
+                self.assertEqual(drawn["drawn"], kind)
+                self.assertEqual(tuple(int(v) for v in drawn["pixel"].split(",")), DRAWN_RGB)
+                # The drawing shows on screen, after the switch where there was one.
+                window = wait_until(self.game_window, WAIT, "the game window")
+                x, y, width, height = self.display.geometry(window)
+                wait_until(lambda: all(abs(a - b) <= 8 for a, b in zip(
+                    self.display.screenshot().pixel(x + width // 2, y + height // 2), DRAWN_RGB)), WAIT,
+                    "the drawing on screen")
+                if told is not None:
+                    self.assertEqual(wait_until(self.webgl_lines, WAIT, "the WebGL line in the product's log"), [told])
+                    # Still shown once the engine has taken the change.
+                    time.sleep(2)
+                    self.assertTrue(all(abs(a - b) <= 8 for a, b in zip(
+                        self.display.screenshot().pixel(x + width // 2, y + height // 2), DRAWN_RGB)))
+                else:
+                    # The page drew 60 frames and was seen on screen: a switch would have been
+                    # logged by now.
+                    self.assertEqual(self.webgl_lines(), [])
+                self.assertEqual(len(self.settings_lines()), 1)
                 self.process.kill()
                 self.process.wait()
 
