@@ -32,21 +32,26 @@ bool IsSoftwareRenderer(std::string_view renderer) {
                      [&lower](std::string_view name) { return lower.find(name) != std::string::npos; });
 }
 
-GamePageSettings ChooseGamePageSettings(const std::optional<std::string>& renderer) {
+GamePageSettings ChooseGamePageSettings(const GamePageMachine& machine) {
   GamePageSettings settings;
   // GL compositing and GL-backed 2D canvases only where a GL driver draws on real hardware;
-  // elsewhere WebGL is what still gains from compositing.
+  // elsewhere WebGL is what still gains from compositing, and XIM needs it.
+  const std::optional<std::string>& renderer = machine.renderer;
   const bool hardware = renderer.has_value() && !renderer->empty() && !IsSoftwareRenderer(*renderer);
-  settings.compositing = hardware ? Compositing::always : Compositing::onceWebGLDraws;
+  settings.compositing =
+      hardware || machine.inputMethod == "xim" ? Compositing::always : Compositing::onceWebGLDraws;
   settings.canvasAcceleration = hardware;
   return settings;
 }
 
-std::string DescribeGamePageSettings(const std::optional<std::string>& renderer, const GamePageSettings& settings) {
+std::string DescribeGamePageSettings(const GamePageMachine& machine, const GamePageSettings& settings) {
+  const std::optional<std::string>& renderer = machine.renderer;
   const bool known = renderer.has_value() && !renderer->empty();
   std::string text = "renderer ";
   text += known ? "\"" + *renderer + "\"" : std::string("none (no GL)");
   text += !known || IsSoftwareRenderer(*renderer) ? ", software" : ", hardware";
+  text += "; input method ";
+  text += machine.inputMethod.empty() ? std::string("none") : "\"" + machine.inputMethod + "\"";
   text += "; GL compositing ";
   text += settings.compositing == Compositing::always ? "always" : "once WebGL draws";
   text += ", 2D canvas acceleration ";

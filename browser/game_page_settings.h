@@ -6,8 +6,11 @@
 // canvases without acceleration, until the page draws WebGL into its document: WebGL
 // pages run faster composited through GL, so from then on that page is (the engine takes
 // the change without reloading the page; WebGL drawn first in a frame of the page keeps it
-// as it is, since the engine would stop showing that frame's canvas). A machine with a hardware renderer keeps the
-// engine's accelerated paths throughout. What a player expects of a game in a browser
+// as it is, since the engine would stop showing that frame's canvas). Where GTK's XIM input
+// method takes the keys, the page is composited from the start: once a player has typed
+// into a page through XIM, the engine's drawing without compositing stops following the
+// view's size. A machine with a hardware renderer keeps the engine's accelerated paths
+// throughout. What a player expects of a game in a browser
 // holds everywhere: sound without a click first, WebGL and WebGL 2, and the page's
 // full-screen requests. A game page is one page: no back/forward page cache keeps a page
 // it left alive. (The engine never zooms a page on Ctrl+wheel by itself: the wheel goes to
@@ -38,10 +41,16 @@ struct GamePageSettings {
 // Whether `renderer` (GL_RENDERER) names a renderer that draws on the processor.
 bool IsSoftwareRenderer(std::string_view renderer);
 
-// The settings for a machine whose GL renderer is `renderer`; none: no GL at all.
-GamePageSettings ChooseGamePageSettings(const std::optional<std::string>& renderer);
+// What the settings are chosen from: the machine's GL renderer (none: no GL at all) and the
+// input method module that takes the keys ("xim", "ibus", ...; empty where none is named).
+struct GamePageMachine {
+  std::optional<std::string> renderer;
+  std::string inputMethod;
+};
 
-// One line for the product's log: the renderer and the settings chosen for it.
-std::string DescribeGamePageSettings(const std::optional<std::string>& renderer, const GamePageSettings& settings);
+GamePageSettings ChooseGamePageSettings(const GamePageMachine& machine);
+
+// One line for the product's log: the machine and the settings chosen for it.
+std::string DescribeGamePageSettings(const GamePageMachine& machine, const GamePageSettings& settings);
 
 }  // namespace browser

@@ -9,6 +9,7 @@
 #include "browser/game_page.h"
 #include "browser/game_page_settings.h"
 #include "browser/webkit/engine_functions.h"
+#include "platform/gtk/input_method.h"
 #include "platform/linux/gl_renderer.h"
 #include "platform/product_log.h"
 #include "platform/thread.h"
@@ -103,9 +104,9 @@ class RendererProbe {
 
 GamePageSettings ChosenSettings() {
   static const GamePageSettings chosen = [] {
-    const std::optional<std::string> renderer = RendererProbe::Get().Wait(kRendererWait);
-    const GamePageSettings settings = ChooseGamePageSettings(renderer);
-    platform::LogEvent("game page settings", DescribeGamePageSettings(renderer, settings));
+    const GamePageMachine machine{RendererProbe::Get().Wait(kRendererWait), platform::InputMethodModule()};
+    const GamePageSettings settings = ChooseGamePageSettings(machine);
+    platform::LogEvent("game page settings", DescribeGamePageSettings(machine, settings));
     return settings;
   }();
   return chosen;

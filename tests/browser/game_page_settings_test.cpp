@@ -1,5 +1,5 @@
-// The game page's settings chosen from the machine's GL renderer, and the log line that
-// tells what was chosen.
+// The game page's settings chosen from the machine's GL renderer and input method, and the
+// log line that tells what was chosen.
 #include "browser/game_page_settings.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@ namespace {
 using browser::ChooseGamePageSettings;
 using browser::Compositing;
 using browser::DescribeGamePageSettings;
+using browser::GamePageMachine;
 using browser::GamePageSettings;
 using browser::IsSoftwareRenderer;
 
@@ -47,7 +48,7 @@ TEST(GamePageSettings, GlDrawingOnlyOnHardwareRenderersOrForWebGL) {
     if (c.renderer.has_value() && !c.renderer->empty()) {
       EXPECT_EQ(IsSoftwareRenderer(*c.renderer), c.software) << name;
     }
-    const GamePageSettings settings = ChooseGamePageSettings(c.renderer);
+    const GamePageSettings settings = ChooseGamePageSettings({c.renderer, "ibus"});
     EXPECT_EQ(settings.canvasAcceleration, !c.software) << name;
     EXPECT_EQ(settings.compositing, c.software ? Compositing::onceWebGLDraws : Compositing::always) << name;
     EXPECT_FALSE(settings.pageCache) << name;
@@ -58,24 +59,57 @@ TEST(GamePageSettings, GlDrawingOnlyOnHardwareRenderersOrForWebGL) {
   }
 }
 
-TEST(GamePageSettings, LogLineNamesRendererAndChoice) {
+// Keys typed through XIM stop the engine's drawing without compositing from following the
+// view's size, so XIM gets a composited page on every renderer; other input methods do not
+// change the choice.
+TEST(GamePageSettings, XimInputMethodKeepsCompositing) {
   struct Case {
-    std::optional<std::string> renderer;
+    const char* inputMethod;
+    bool hardware;
+    Compositing compositing;
+  };
+  const Case cases[] = {
+      {"xim", false, Compositing::always},
+      {"xim", true, Compositing::always},
+      {"ibus", false, Compositing::onceWebGLDraws},
+      {"fcitx", false, Compositing::onceWebGLDraws},
+      {"gtk-im-context-simple", false, Compositing::onceWebGLDraws},
+      {"", false, Compositing::onceWebGLDraws},
+      {"ibus", true, Compositing::always},
+  };
+  for (const Case& c : cases) {
+    const GamePageMachine machine{c.hardware ? "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" : "llvmpipe", c.inputMethod};
+    const GamePageSettings settings = ChooseGamePageSettings(machine);
+    EXPECT_EQ(settings.compositing, c.compositing) << c.inputMethod << " " << c.hardware;
+    // 2D canvases follow the renderer alone.
+    EXPECT_EQ(settings.canvasAcceleration, c.hardware) << c.inputMethod << " " << c.hardware;
+  }
+}
+
+TEST(GamePageSettings, LogLineNamesMachineAndChoice) {
+  struct Case {
+    GamePageMachine machine;
     std::string line;
   };
   const Case cases[] = {
-      {"llvmpipe (LLVM 15.0.6, 256 bits)",
-       "renderer \"llvmpipe (LLVM 15.0.6, 256 bits)\", software; GL compositing once WebGL draws, 2D canvas "
-       "acceleration off, WebGL on, sound without a click on, page full screen on, back/forward page cache off"},
-      {std::nullopt,
-       "renderer none (no GL), software; GL compositing once WebGL draws, 2D canvas acceleration off, WebGL on, sound "
-       "without a click on, page full screen on, back/forward page cache off"},
-      {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2",
-       "renderer \"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2\", hardware; GL compositing always, 2D canvas acceleration "
-       "on, WebGL on, sound without a click on, page full screen on, back/forward page cache off"},
+      {{"llvmpipe (LLVM 15.0.6, 256 bits)", "ibus"},
+       "renderer \"llvmpipe (LLVM 15.0.6, 256 bits)\", software; input method \"ibus\"; GL compositing once WebGL "
+       "draws, 2D canvas acceleration off, WebGL on, sound without a click on, page full screen on, back/forward page "
+       "cache off"},
+      {{"llvmpipe (LLVM 15.0.6, 256 bits)", "xim"},
+       "renderer \"llvmpipe (LLVM 15.0.6, 256 bits)\", software; input method \"xim\"; GL compositing always, 2D "
+       "canvas acceleration off, WebGL on, sound without a click on, page full screen on, back/forward page cache "
+       "off"},
+      {{std::nullopt, ""},
+       "renderer none (no GL), software; input method none; GL compositing once WebGL draws, 2D canvas acceleration "
+       "off, WebGL on, sound without a click on, page full screen on, back/forward page cache off"},
+      {{"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", "gtk-im-context-simple"},
+       "renderer \"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2\", hardware; input method \"gtk-im-context-simple\"; GL "
+       "compositing always, 2D canvas acceleration on, WebGL on, sound without a click on, page full screen on, "
+       "back/forward page cache off"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DescribeGamePageSettings(c.renderer, ChooseGamePageSettings(c.renderer)), c.line);
+    EXPECT_EQ(DescribeGamePageSettings(c.machine, ChooseGamePageSettings(c.machine)), c.line);
   }
 }
 

@@ -3,7 +3,9 @@
 virtual display: pages served from loopback report to the test what they could do (start
 sound on their own, get WebGL 2, get the wheel with Ctrl held, show themselves full screen),
 and the product's log tells which renderer the program found and the settings it chose for
-it, with a software renderer forced and with no GL at all. On a software renderer a page
+it, with a software renderer forced, with no GL at all and with GTK's XIM input method.
+A page typed into through either input method still fills the screen once the window goes
+full screen. On a software renderer a page
 that draws WebGL into its document switches its view to GL compositing and still shows its
 drawing; one whose WebGL is drawn in a frame, and one that only draws a 2D canvas (after
 asking for a WebGL context to learn whether there is one), keep their settings and show
@@ -87,6 +89,18 @@ window.addEventListener('load', function() {
 });
 </script></body></html>"""
 
+# A page with a text field to type into, in one colour to its edges.
+TYPING_RGB = (230, 150, 20)
+TYPING_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; height: 100%%; overflow: hidden; background: rgb(%d, %d, %d); }
+input { position: absolute; left: 20px; top: 20px; width: 200px; height: 24px; }
+</style></head><body><input id="field"><script>
+function report(q) { fetch('/report?' + q).catch(function() {}); }
+var field = document.getElementById('field');
+field.addEventListener('input', function() { report('value=' + encodeURIComponent(field.value)); });
+window.addEventListener('load', function() { report('loaded=1'); });
+</script></body></html>""" % TYPING_RGB
+
 # A page that fills its viewport with one colour, drawn every frame into a canvas by
 # WebGL (#webgl) or by a 2D context (#2d, after a WebGL context on a detached canvas, as a
 # game library's feature test asks for one, and clears it); after 60 frames it reports
@@ -136,6 +150,10 @@ WEBGL_LINE = re.compile(r"^\S+ \S+ game page: (.*WebGL.*)$")
 SWITCHED = "the page draws WebGL: GL compositing on"
 KEPT = "a frame of the page draws WebGL: GL compositing stays off"
 SOFTWARE = {"LIBGL_ALWAYS_SOFTWARE": "1", "GALLIUM_DRIVER": "llvmpipe"}
+# GTK's own input method, and XIM (which the Chinese, Japanese, Korean and Thai locales get
+# when no other input method is set up).
+SIMPLE_INPUT = {"GTK_IM_MODULE": "gtk-im-context-simple"}
+XIM_INPUT = {"GTK_IM_MODULE": "xim"}
 
 
 class GamePage(unittest.TestCase):
@@ -149,6 +167,7 @@ class GamePage(unittest.TestCase):
         cls.server.pages["/probe"] = PROBE_PAGE
         cls.server.pages["/drawing"] = DRAWING_PAGE
         cls.server.pages["/framed"] = FRAMED_PAGE
+        cls.server.pages["/typing"] = TYPING_PAGE
         cls.count = 0
 
     @classmethod
@@ -177,6 +196,7 @@ class GamePage(unittest.TestCase):
         for key in ("XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "LIBGL_ALWAYS_SOFTWARE",
                     "GALLIUM_DRIVER", "__EGL_VENDOR_LIBRARY_FILENAMES"):
             env.pop(key, None)
+        env.update(SIMPLE_INPUT)
         env.update(environment)
         self.process = subprocess.Popen([product], cwd=self.home, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -212,13 +232,18 @@ class GamePage(unittest.TestCase):
     def test_settings_follow_the_renderer(self):
         cases = [
             ("software renderer forced", SOFTWARE,
-             r'renderer "llvmpipe \(LLVM [^"]*\)", software; GL compositing once WebGL draws, 2D canvas '
+             r'renderer "llvmpipe \(LLVM [^"]*\)", software; input method "gtk-im-context-simple"; GL compositing '
+             r'once WebGL draws, 2D canvas acceleration off, WebGL on, sound without a click on, page full screen on, '
+             r'back/forward page cache off'),
+            ("software renderer and XIM", dict(SOFTWARE, **XIM_INPUT),
+             r'renderer "llvmpipe \(LLVM [^"]*\)", software; input method "xim"; GL compositing always, 2D canvas '
              r'acceleration off, WebGL on, sound without a click on, page full screen on, back/forward page cache off'),
             # No EGL vendor library for the GL dispatcher: no GL at all. (WebKitGTK then shows
             # no page: only the program's choice is looked at.)
             ("no GL", {"__EGL_VENDOR_LIBRARY_FILENAMES": os.path.join(self.work.name, "no-such-vendor.json")},
-             r"renderer none \(no GL\), software; GL compositing once WebGL draws, 2D canvas acceleration off, "
-             r"WebGL on, sound without a click on, page full screen on, back/forward page cache off"),
+             r'renderer none \(no GL\), software; input method "gtk-im-context-simple"; GL compositing once WebGL '
+             r'draws, 2D canvas acceleration off, WebGL on, sound without a click on, page full screen on, '
+             r'back/forward page cache off'),
         ]
         for name, environment, line in cases:
             with self.subTest(name):
@@ -229,6 +254,41 @@ class GamePage(unittest.TestCase):
                 self.assertRegex(lines[0], "^" + line + "$")
                 self.process.kill()
                 self.process.wait()
+
+    def test_typed_into_page_fills_the_screen_in_full_screen(self):
+        # Typing through XIM once left a page drawn without compositing at its old size.
+        for name, environment in (("GTK input method", SIMPLE_INPUT), ("XIM", XIM_INPUT)):
+            with self.subTest(name):
+                self.server.reset()
+                self.start("/typing", **dict(SOFTWARE, **environment))
+                self.report("loaded", "the page loading")
+                window = wait_until(self.game_window, WAIT, "the game window")
+                x, y, width, height = self.display.geometry(window)
+                self.display.xdotool("mousemove", x + width // 2, y + height // 2)
+                time.sleep(0.3)
+                self.display.xdotool("click", "1")
+                wait_until(lambda: self.display.geometry(window)[2:] == (width, height), WAIT, "the window settled")
+                field = wait_until(lambda: self.field_on_screen(x, y), WAIT, "the text field")
+                self.display.xdotool("mousemove", *field)
+                self.display.xdotool("click", "1")
+                self.display.xdotool("type", "--delay", "60", "abc")
+                self.server.wait_report(lambda r: r.get("value") == "abc", WAIT, "the typed text")
+                self.display.xdotool("key", "F11")
+                wait_until(lambda: self.display.geometry(self.game_window()) == (0, 0) + SCREEN, WAIT, "full screen")
+                wait_until(lambda: all(abs(a - b) <= 8 for a, b in zip(
+                    self.display.screenshot().pixel(SCREEN[0] - 10, SCREEN[1] - 10), TYPING_RGB)), WAIT,
+                    "the page at the screen's far corner")
+                self.process.kill()
+                self.process.wait()
+
+    def field_on_screen(self, x, y):
+        """A point in the page's text field, once the page is drawn (the field is white)."""
+        shot = self.display.screenshot()
+        for dy in range(36, 200, 4):  # below the caption strip
+            for dx in range(0, 300, 4):
+                if shot.pixel(x + dx, y + dy) == (255, 255, 255):
+                    return x + dx + 10, y + dy + 6
+        return None
 
     def test_webgl_drawing_switches_to_gl_compositing_on_a_software_renderer(self):
         # page, what it draws with, what the log tells of its WebGL (None: nothing)
