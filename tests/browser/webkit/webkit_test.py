@@ -206,6 +206,13 @@ def all_background(rows):
     return all(pixel == BACKGROUND for row in rows for pixel in row)
 
 
+def all_background_but_the_corner(rows):
+    """All the page's background but the top-left pixel: drawn without GL compositing (the
+    game page on a software renderer), the engine lightens that one pixel of a page that can
+    scroll. A scroll bar is a strip along an edge, which this still sees."""
+    return all(pixel == BACKGROUND for y, row in enumerate(rows) for x, pixel in enumerate(row) if (x, y) != (0, 0))
+
+
 class WebKitBrowser(unittest.TestCase):
     def setUp(self):
         self.server = Server()
@@ -252,7 +259,7 @@ class WebKitBrowser(unittest.TestCase):
         # The view that keeps its scroll bars shows one at its right edge ...
         self.probe.wait_pixels(450 + 380, 20, 20, 260, lambda rows: not all_background(rows))
         # ... the other shows the page's background there.
-        self.probe.wait_pixels(0, 0, 380, 300, all_background)
+        self.probe.wait_pixels(0, 0, 380, 300, all_background_but_the_corner)
         self.assertTrue(all_background(self.probe.pixels(380, 0, 20, 300)))
 
         for _ in range(3):
