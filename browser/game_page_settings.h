@@ -6,15 +6,14 @@
 // canvases without acceleration, until the page draws WebGL into its document: WebGL
 // pages run faster composited through GL, so from then on that page is (the engine takes
 // the change without reloading the page; WebGL drawn first in a frame of the page keeps it
-// as it is, since the engine would stop showing that frame's canvas). Where GTK's XIM input
-// method takes the keys, the page is composited from the start: once a player has typed
-// into a page through XIM, the engine's drawing without compositing stops following the
-// view's size. A machine with a hardware renderer keeps the engine's accelerated paths
-// throughout. What a player expects of a game in a browser
-// holds everywhere: sound without a click first, WebGL and WebGL 2, and the page's
-// full-screen requests. A game page is one page: no back/forward page cache keeps a page
-// it left alive. (The engine never zooms a page on Ctrl+wheel by itself: the wheel goes to
-// the page.)
+// as it is, since the engine would stop showing that frame's canvas). Where GTK's XIM
+// input method takes the keys, the page is composited from the start: once a player has
+// typed into a page through XIM, the engine's drawing without compositing stops following
+// the view's size. A machine with a hardware renderer keeps the engine's accelerated paths
+// throughout. What a player expects of a game in a browser holds everywhere: sound without
+// a click first, WebGL and WebGL 2, and the page's full-screen requests. A game page is
+// one page: no back/forward page cache keeps a page it left alive. (The engine never zooms
+// a page on Ctrl+wheel by itself: the wheel goes to the page.)
 #include <optional>
 #include <string>
 #include <string_view>

@@ -5,11 +5,10 @@ sound on their own, get WebGL 2, get the wheel with Ctrl held, show themselves f
 and the product's log tells which renderer the program found and the settings it chose for
 it, with a software renderer forced, with no GL at all and with GTK's XIM input method.
 A page typed into through either input method still fills the screen once the window goes
-full screen. On a software renderer a page
-that draws WebGL into its document switches its view to GL compositing and still shows its
-drawing; one whose WebGL is drawn in a frame, and one that only draws a 2D canvas (after
-asking for a WebGL context to learn whether there is one), keep their settings and show
-their drawing.
+full screen. On a software renderer a page that draws WebGL into its document switches its
+view to GL compositing and still shows its drawing; one whose WebGL is drawn in a frame,
+and one that only draws a 2D canvas (after asking for a WebGL context to learn whether
+there is one), keep their settings and show their drawing.
 
     game_page_test.py PROGRAM
 """
@@ -156,6 +155,11 @@ SIMPLE_INPUT = {"GTK_IM_MODULE": "gtk-im-context-simple"}
 XIM_INPUT = {"GTK_IM_MODULE": "xim"}
 
 
+def shows(pixel, rgb):
+    """Whether a screen pixel shows the colour `rgb` (up to the compositor's rounding)."""
+    return all(abs(a - b) <= 8 for a, b in zip(pixel, rgb))
+
+
 class GamePage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -275,9 +279,8 @@ class GamePage(unittest.TestCase):
                 self.server.wait_report(lambda r: r.get("value") == "abc", WAIT, "the typed text")
                 self.display.xdotool("key", "F11")
                 wait_until(lambda: self.display.geometry(self.game_window()) == (0, 0) + SCREEN, WAIT, "full screen")
-                wait_until(lambda: all(abs(a - b) <= 8 for a, b in zip(
-                    self.display.screenshot().pixel(SCREEN[0] - 10, SCREEN[1] - 10), TYPING_RGB)), WAIT,
-                    "the page at the screen's far corner")
+                wait_until(lambda: shows(self.display.screenshot().pixel(SCREEN[0] - 10, SCREEN[1] - 10), TYPING_RGB),
+                           WAIT, "the page at the screen's far corner")
                 self.process.kill()
                 self.process.wait()
 
@@ -307,15 +310,13 @@ class GamePage(unittest.TestCase):
                 # The drawing shows on screen, after the switch where there was one.
                 window = wait_until(self.game_window, WAIT, "the game window")
                 x, y, width, height = self.display.geometry(window)
-                wait_until(lambda: all(abs(a - b) <= 8 for a, b in zip(
-                    self.display.screenshot().pixel(x + width // 2, y + height // 2), DRAWN_RGB)), WAIT,
-                    "the drawing on screen")
+                wait_until(lambda: shows(self.display.screenshot().pixel(x + width // 2, y + height // 2), DRAWN_RGB),
+                           WAIT, "the drawing on screen")
                 if told is not None:
                     self.assertEqual(wait_until(self.webgl_lines, WAIT, "the WebGL line in the product's log"), [told])
                     # Still shown once the engine has taken the change.
                     time.sleep(2)
-                    self.assertTrue(all(abs(a - b) <= 8 for a, b in zip(
-                        self.display.screenshot().pixel(x + width // 2, y + height // 2), DRAWN_RGB)))
+                    self.assertTrue(shows(self.display.screenshot().pixel(x + width // 2, y + height // 2), DRAWN_RGB))
                 else:
                     # The page drew 60 frames and was seen on screen: a switch would have been
                     # logged by now.
