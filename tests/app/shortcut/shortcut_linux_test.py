@@ -73,7 +73,11 @@ class Desktop:
         """Runs the program until it shows a window or ends (the shortcut comes before)."""
         process = subprocess.Popen([product], cwd=cwd or self.current, env=program_runs.quiet_environment(self.home),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        program_runs.wait_until_shown_or_ended(process, timeout=60)
+        started = time.monotonic()
+        status = program_runs.wait_until_shown_or_ended(process, timeout=60)
+        # What the last start did, for a failure to tell.
+        self.last_start = "the program %s after %.1f s" % (
+            "was ended" if status is None else "ended by itself with status %d" % status, time.monotonic() - started)
 
     def files(self):
         return sorted(os.listdir(self.directory))
@@ -86,6 +90,8 @@ class Desktop:
         deadline = time.monotonic() + 30
         while not os.path.exists(path) and time.monotonic() < deadline:
             time.sleep(0.1)
+        if not os.path.exists(path):
+            raise AssertionError("no entry %s in %s (%s): %r" % (name, self.directory, self.last_start, self.files()))
         try:
             info = Gio.DesktopAppInfo.new_from_filename(path)
         except TypeError:  # PyGObject's answer for a constructor that returned NULL
