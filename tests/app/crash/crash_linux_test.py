@@ -428,6 +428,8 @@ class ProbeCrash(unittest.TestCase):
                 self.assertEqual(previous.read(), earlier)
             self.assertEqual([(what, why) for _, what, why in place.logged_dumps("crash_probe")],
                              [("crash dump written", os.path.realpath(os.path.join(place.current, names[0])))])
+            # The reporter, started on its own, has written its call before the directory goes.
+            self.assertEqual(len(place.reporter_calls()), 1)
 
     def test_a_fault_inside_the_handler_ends_the_process_at_once(self):
         with tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
