@@ -89,8 +89,9 @@ class VirtualDisplay:
 
     def start(self):
         read_end, write_end = os.pipe()
+        # -noreset: a program connecting just as the last one leaves is not refused.
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
-                                 "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                 "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         os.close(write_end)
         self.processes.append(xvfb)
