@@ -15,6 +15,7 @@
 #include "platform/startup_services.h"
 #include "update/swap_gate.h"
 #include "update/swap_report.h"
+#include "update/swap_trial.h"
 #include "update/update_leftovers.h"
 #include "update/update_urls.h"
 
@@ -26,6 +27,10 @@ LauncherApp& LauncherApp::Get() { return *static_cast<LauncherApp*>(platform::Ap
 bool LauncherApp::InitInstance() {
   // 1. The crash handler, before anything else.
   app::InstallCrashHandler();
+
+  // A new version on trial after a self-update runs under the previous one, which puts
+  // itself back if this one ends before its first window shows.
+  if (update::BeginStartOnTrial(exitCode_) == update::TrialStart::end) return false;
 
   // The page engine, before any window: without it no page would ever show.
   if (const std::string missing = browser::MissingEngineMessage(); !missing.empty()) {
@@ -95,9 +100,12 @@ bool LauncherApp::LoadConfiguration() {
 void LauncherApp::RunWindows() {
   if (app::SelectStartMode(config_.Global().firstUrlBytes) == app::StartMode::game) {
     browser::PrepareGamePage();
+    platform::IdleTask endTrial([] { update::EndTrialWithFirstWindow(); });
     RunGameWindow(config_.Global().firstUrl);
     return;
   }
+  // The first window on the screen ends a new version's trial.
+  platform::IdleTask endTrial([] { update::EndTrialWithFirstWindow(); });
   auto launcher = std::make_unique<CLauncherTranslucentDlg>(std::move(mainImage_), nullptr);
   launcherWindow_ = launcher.get();
   // The game page's preparation works beside the launcher once its skin is on the screen.

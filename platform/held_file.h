@@ -14,6 +14,10 @@ class HeldFile {
   // RemoveFileUnlessHeld checks. Null when the file cannot be opened or was replaced while
   // it was being opened.
   static std::unique_ptr<HeldFile> Hold(const std::string& path);
+  // Creates the file at `path` (empty; an existing one is truncated) and holds it from that
+  // moment, while this process goes on writing it under its name (Windows: read and write
+  // sharing, no deletion; POSIX: the same shared lock). Null when it cannot be created.
+  static std::unique_ptr<HeldFile> Create(const std::string& path);
   ~HeldFile();
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;

@@ -109,7 +109,33 @@ std::string ProductLogPathFor(const std::string& stateBase, const std::string& p
   return stateBase + kPathSeparator + programName + kPathSeparator + kLogName;
 }
 
-std::string ProductLogPath() { return ProductLogPathFor(UserStateDirectory(), ApplicationTitle()); }
+namespace {
+
+std::mutex& NameMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string& LoggedProgramName() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace
+
+void LogAsProgram(const std::string& programName) {
+  const std::lock_guard<std::mutex> lock(NameMutex());
+  LoggedProgramName() = programName;
+}
+
+std::string ProductLogPath() {
+  std::string name;
+  {
+    const std::lock_guard<std::mutex> lock(NameMutex());
+    name = LoggedProgramName();
+  }
+  return ProductLogPathFor(UserStateDirectory(), name.empty() ? ApplicationTitle() : name);
+}
 
 void LogEvent(std::string_view what, std::string_view why) {
   const std::string path = ProductLogPath();

@@ -21,6 +21,11 @@ void LogEvent(std::string_view what, std::string_view why = {});
 // The log file of the running program; empty when no state directory is known.
 std::string ProductLogPath();
 
+// From now on, log as the program named `programName` (without extension) instead of the
+// running executable's own name: a program run under a temporary name (the update's
+// backup watching a new version) writes into its product's log.
+void LogAsProgram(const std::string& programName);
+
 // The same for a program named `programName`, under `stateBase` (tools and tests).
 std::string ProductLogPathFor(const std::string& stateBase, const std::string& programName);
 

@@ -4,11 +4,13 @@
 
 namespace update {
 
-std::string DownloadVerifier::Problem(const std::string& path, const std::string& offered) const {
+ReleaseVerdict DownloadVerifier::Check(const std::string& path, const std::string& offered) const {
   // The signature first: nothing of an unsigned file is read beyond what that needs.
-  std::string problem = SignatureProblem(path);
-  if (problem.empty()) problem = ReleaseVersionProblem(PackagedVersion(path), offered, settings_.localVersion);
-  return problem;
+  ReleaseVerdict verdict = CheckSignature(path);
+  if (!verdict.Accepted()) return verdict;
+  const std::string problem = ReleaseVersionProblem(PackagedVersion(path), offered, settings_.localVersion);
+  if (!problem.empty()) return {ReleaseVerdict::Kind::refused, problem};
+  return verdict;
 }
 
 }  // namespace update

@@ -5,32 +5,51 @@
 // signature published beside it (the executable's server path + ".minisig"), prehashed,
 // made with the configured update key. Both: the executable's own configuration package
 // names the offered version, newer than the running one (release_version.h).
+//
+// The verdict tells a refusal (the bytes received are not acceptable: remembered, see
+// refused_release.h) from a check that could not be made (a file that could not be
+// fetched or read: tried again at the next start).
 #include <string>
 
 #include "update/update_settings.h"
 
 namespace update {
 
+struct ReleaseVerdict {
+  enum class Kind {
+    accepted,
+    refused,    // a verdict on the bytes received
+    unchecked,  // a fetch or read failed: no verdict
+  };
+  Kind kind = Kind::unchecked;
+  std::string reason;  // why not, in words for the product's log; empty when accepted
+  bool Accepted() const { return kind == Kind::accepted; }
+};
+
 class DownloadVerifier {
  public:
-  DownloadVerifier(const UpdateSettings& settings, const std::string& stamp)
-      : settings_(settings), stamp_(stamp) {}
+  // `signaturePath`: where the Linux check puts the signature it fetches (deleted again);
+  // empty on Windows, which reads the signature inside the executable.
+  DownloadVerifier(const UpdateSettings& settings, std::string signaturePath)
+      : settings_(settings), signaturePath_(std::move(signaturePath)) {}
 
   // Empty when a download could be accepted at all; else why none can (Windows: the
   // running program is not signed; Linux: no usable update key), so that there is no
   // point fetching one.
   std::string WhyNoneCanBeAccepted() const;
-  // Empty when the file at `path`, offered by the version file's line `offered`, may
-  // replace the running executable; else why not, in words for the product's log.
-  // Anything this fetches for the check is deleted again.
-  std::string Problem(const std::string& path, const std::string& offered) const;
+  // The verdict on the file at `path`, offered by the version file's line `offered`.
+  ReleaseVerdict Check(const std::string& path, const std::string& offered) const;
+
+  // Who the program trusts, in words for messages ("key id 1A2B..." or a certificate's
+  // thumbprint); empty when it trusts no one.
+  std::string TrustedSigner() const;
 
  private:
-  // The signature part of Problem (differs by system).
-  std::string SignatureProblem(const std::string& path) const;
+  // The signature part of Check (differs by system).
+  ReleaseVerdict CheckSignature(const std::string& path) const;
 
   const UpdateSettings& settings_;
-  std::string stamp_;
+  std::string signaturePath_;
 };
 
 }  // namespace update

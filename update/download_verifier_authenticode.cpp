@@ -5,23 +5,32 @@
 
 namespace update {
 
+using Kind = ReleaseVerdict::Kind;
+
 std::string DownloadVerifier::WhyNoneCanBeAccepted() const {
   return platform::RunningProgramIsSigned() ? std::string() : "the running program is not signed";
 }
 
-std::string DownloadVerifier::SignatureProblem(const std::string& path) const {
+std::string DownloadVerifier::TrustedSigner() const {
+  return platform::RunningProgramIsSigned() ? "the running program's signing certificate" : std::string();
+}
+
+ReleaseVerdict DownloadVerifier::CheckSignature(const std::string& path) const {
   {
     platform::MappedFile file;
-    if (file.Open(path) != platform::MappedFile::Status::ok) return "the downloaded file cannot be read";
+    if (file.Open(path) != platform::MappedFile::Status::ok) {
+      return {Kind::unchecked, "the downloaded file cannot be read"};
+    }
     const std::string problem = CertificateTableProblem(file.data(), file.size());
-    if (!problem.empty()) return problem;
+    if (!problem.empty()) return {Kind::refused, problem};
   }
   switch (platform::CheckSignerAgainstRunningProgram(path)) {
-    case platform::SignerCheck::sameSigner: return {};
-    case platform::SignerCheck::notValid: return "no valid code signature";
-    case platform::SignerCheck::otherSigner: return "signed with another certificate than the running program";
+    case platform::SignerCheck::sameSigner: return {Kind::accepted, {}};
+    case platform::SignerCheck::notValid: return {Kind::refused, "no valid code signature"};
+    case platform::SignerCheck::otherSigner:
+      return {Kind::refused, "signed with another certificate than the running program"};
   }
-  return "no valid code signature";
+  return {Kind::refused, "no valid code signature"};
 }
 
 }  // namespace update

@@ -5,14 +5,16 @@
 
 #include "platform/file_stream.h"
 #include "platform/files.h"
-#include "update/download_verifier.h"
 #include "update/download_limits.h"
+#include "update/download_verifier.h"
 #include "update/file_downloader.h"
 #include "update/minisign.h"
 #include "update/update_urls.h"
 
 namespace update {
 namespace {
+
+using Kind = ReleaseVerdict::Kind;
 
 // The whole of a small file, or nothing when it cannot be read or is longer than `limit`.
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
@@ -22,7 +24,7 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t li
   const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
-  if (failed || read > limit) return std::nullopt;
+  if (failed) return std::nullopt;
   bytes.resize(read);
   return bytes;
 }
@@ -51,24 +53,40 @@ std::string DownloadVerifier::WhyNoneCanBeAccepted() const {
   return minisign::ParsePublicKey(settings_.updateKey) ? std::string() : "no usable update key (updateKey) is configured";
 }
 
-std::string DownloadVerifier::SignatureProblem(const std::string& path) const {
+std::string DownloadVerifier::TrustedSigner() const {
   const std::optional<minisign::PublicKey> key = minisign::ParsePublicKey(settings_.updateKey);
-  if (!key) return "no usable update key (updateKey) is configured";
+  return key ? "key id " + minisign::KeyIdText(key->keyId) : std::string();
+}
 
-  const std::string signaturePath = TemporaryName(settings_.workDir, stamp_, settings_.exePath + ".minisig");
+ReleaseVerdict DownloadVerifier::CheckSignature(const std::string& path) const {
+  const std::optional<minisign::PublicKey> key = minisign::ParsePublicKey(settings_.updateKey);
+  if (!key) return {Kind::refused, "no usable update key (updateKey) is configured"};
+
+  // A signature that cannot be fetched is no verdict on the release: it may be published a
+  // little after the executable, or a server may not be in step yet.
   FileDownloader download(BuildUrl(settings_.server, settings_.port, settings_.exePath + ".minisig"),
-                          signaturePath, kSignatureLimits);
-  if (!download.Download()) return "its signature file could not be fetched: " + download.Failure();
-  const std::optional<std::string> signatureText = ReadSmallFile(signaturePath, minisign::kMaxSignatureFileBytes);
-  platform::RemoveFile(signaturePath);
+                          signaturePath_, kSignatureLimits);
+  if (!download.Download()) return {Kind::unchecked, "its signature file could not be fetched: " + download.Failure()};
+  const std::optional<std::string> signatureText = ReadSmallFile(signaturePath_, minisign::kMaxSignatureFileBytes);
+  platform::RemoveFile(signaturePath_);
+  if (!signatureText) return {Kind::unchecked, "its downloaded signature file cannot be read"};
   const std::optional<minisign::Signature> signature =
-      signatureText ? minisign::ParseSignature(*signatureText) : std::nullopt;
-  if (!signature) return "its signature file is not a minisign signature";
+      signatureText->size() <= minisign::kMaxSignatureFileBytes ? minisign::ParseSignature(*signatureText)
+                                                                : std::nullopt;
+  if (!signature) return {Kind::refused, "its signature file is not a minisign signature"};
 
   const std::optional<minisign::Hash> hash = HashOfFile(path);
-  if (!hash) return "the downloaded file cannot be read";
+  if (!hash) return {Kind::unchecked, "the downloaded file cannot be read"};
   const minisign::Verdict verdict = minisign::VerifyHash(*key, *signature, *hash);
-  return verdict == minisign::Verdict::accepted ? std::string() : std::string(minisign::Describe(verdict));
+  if (verdict == minisign::Verdict::accepted) return {Kind::accepted, {}};
+  std::string reason(minisign::Describe(verdict));
+  if (verdict == minisign::Verdict::otherKey) {
+    reason += " (key id " + minisign::KeyIdText(signature->keyId) + "; the program trusts key id " +
+              minisign::KeyIdText(key->keyId) + ")";
+  } else {
+    reason += " (key id " + minisign::KeyIdText(signature->keyId) + ")";
+  }
+  return {Kind::refused, reason};
 }
 
 }  // namespace update

@@ -118,4 +118,14 @@ std::string_view Describe(Verdict verdict) {
   return "signature not accepted";
 }
 
+std::string KeyIdText(const KeyId& keyId) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::size_t i = keyId.size(); i-- > 0;) {
+    text += kDigits[keyId[i] >> 4];
+    text += kDigits[keyId[i] & 0xf];
+  }
+  return text;
+}
+
 }  // namespace update::minisign

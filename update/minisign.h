@@ -63,6 +63,10 @@ Verdict VerifyHash(const PublicKey& key, const Signature& signature, const Hash&
 // The same for a file held in memory (hashed here).
 Verdict Verify(const PublicKey& key, const Signature& signature, std::string_view message);
 
+// A key id as the minisign tool shows it ("minisign public key 1A2B3C4D5E6F7A8B" in the
+// comment of a minisign.pub): the 8 bytes read as a little-endian number, 16 hex digits.
+std::string KeyIdText(const KeyId& keyId);
+
 // The verdict in words for the product's log ("signature made with another key", ...).
 std::string_view Describe(Verdict verdict);
 

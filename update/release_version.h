@@ -13,9 +13,13 @@ namespace update {
 // nothing when the file carries no readable package or configuration text.
 std::optional<std::string> PackagedVersion(const std::string& path);
 
-// Empty when `packaged` (see PackagedVersion) is the version `offered` by the version
-// file, compared as version numbers, and newer than `running`; else why not, in words
-// for the product's log.
+// Empty when the version file's line `offered` is a version in its one form
+// (IsVersionText); else why not, in words for the product's log.
+std::string OfferedVersionProblem(std::string_view offered);
+
+// Empty when `offered` is a version in its one form, `packaged` (see PackagedVersion) is
+// exactly that text, and it is newer than `running`; else why not, in words for the
+// product's log.
 std::string ReleaseVersionProblem(const std::optional<std::string>& packaged, std::string_view offered,
                                   std::string_view running);
 

@@ -19,6 +19,7 @@ struct GateState {
   bool gameOpen = false;
   bool swapping = false;          // a swap is under way: it ends the process unless it fails
   std::string waiting;            // a verified download waiting for the game window to end
+  TrialRecord waitingTrial;       // what it is
   std::unique_ptr<platform::HeldFile> waitingHold;  // keeps it from other copies' clean-up
   bool declined = false;          // no swap in this run (an earlier one failed)
   bool restartAfterSwap = false;  // the game window's restart is left to the waiting swap
@@ -44,6 +45,7 @@ void GameWindowOpened() {
 void GameWindowEnded() {
   GateState& state = State();
   std::string download;
+  TrialRecord trial;
   std::unique_ptr<platform::HeldFile> hold;
   bool restart = false;
   {
@@ -51,11 +53,12 @@ void GameWindowEnded() {
     state.gameOpen = false;
     if (state.waiting.empty()) return;
     download.swap(state.waiting);
+    trial = state.waitingTrial;
     hold = std::move(state.waitingHold);
     restart = state.restartAfterSwap;
     state.swapping = true;
   }
-  SwapExecutable(download, restart, std::move(hold));
+  SwapExecutable(download, trial, restart, std::move(hold));
   // The swap could not be made: the restart the player asked for starts this version.
   if (restart && !platform::StartProgram(platform::ExecutablePath())) {
     platform::LogEvent("restart failed", "cannot start " + platform::ExecutablePath());
@@ -88,7 +91,8 @@ void DeclineSwapsThisRun() {
   state.declined = true;
 }
 
-SwapRequestResult SwapNowOrAfterGame(const std::string& download) {
+SwapRequestResult SwapNowOrAfterGame(const std::string& download, const TrialRecord& trial,
+                                     std::unique_ptr<platform::HeldFile> hold) {
   GateState& state = State();
   {
     std::lock_guard lock(state.mutex);
@@ -105,13 +109,16 @@ SwapRequestResult SwapNowOrAfterGame(const std::string& download) {
     }
     if (state.gameOpen) {
       state.waiting = download;
+      state.waitingTrial = trial;
+      // A hold that lets no one write it from now on, then the caller's is let go.
       state.waitingHold = platform::HeldFile::Hold(download);
+      if (!state.waitingHold) state.waitingHold = std::move(hold);
       platform::LogEvent("update waits for the game window to close");
       return SwapRequestResult::deferred;
     }
     state.swapping = true;
   }
-  SwapExecutable(download, true);
+  SwapExecutable(download, trial, true, std::move(hold));
   std::lock_guard lock(state.mutex);
   state.swapping = false;
   state.swapEnded.notify_all();

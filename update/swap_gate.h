@@ -14,7 +14,11 @@
 // and, from the game window's restart command:
 //   update::RestartThroughWaitingUpdate()   see below.
 // All are safe to call whether or not an update worker runs, and from any thread.
+#include <memory>
 #include <string>
+
+#include "platform/held_file.h"
+#include "update/swap_trial.h"
 
 namespace update {
 
@@ -43,9 +47,11 @@ enum class SwapRequestResult {
   superseded,  // the game window's restart started a copy already: the download is removed
 };
 
-// The update worker's hand-over of a verified download: swaps now (the process ends and
-// this does not return) or waits for the game window to end, holding the download open
-// meanwhile so that no other running copy removes it. Each outcome goes to the log.
-SwapRequestResult SwapNowOrAfterGame(const std::string& download);
+// The update worker's hand-over of a verified download (`trial` says what it is): swaps
+// now (the process ends and this does not return) or waits for the game window to end,
+// holding the download meanwhile (`hold`, or a hold of its own when null) so that no
+// other running copy removes it. Each outcome goes to the log.
+SwapRequestResult SwapNowOrAfterGame(const std::string& download, const TrialRecord& trial,
+                                     std::unique_ptr<platform::HeldFile> hold = nullptr);
 
 }  // namespace update

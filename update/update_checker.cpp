@@ -1,8 +1,11 @@
 #include "update/update_checker.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "platform/file_digest.h"
+#include "platform/held_file.h"
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/post_message.h"
@@ -13,6 +16,7 @@
 #include "update/download_limits.h"
 #include "update/file_downloader.h"
 #include "update/refused_release.h"
+#include "update/release_version.h"
 #include "update/swap_gate.h"
 #include "update/update_leftovers.h"
 #include "update/update_result.h"
@@ -51,15 +55,20 @@ void UpdateChecker::Run() {
                                         FileNameOfPath(s.exePath + ".minisig")});
   const std::string stamp = StampText(platform::TickCount());
 
-  // The version file.
+  // The version file. Each download is held from the moment it exists, so that another
+  // running copy's clean-up of unfinished downloads does not take it.
   const std::string versionFile = TemporaryName(s.workDir, stamp, s.versionPath);
+  std::unique_ptr<platform::HeldFile> versionHold = platform::HeldFile::Create(versionFile);
   FileDownloader versionDownload(BuildUrl(s.server, s.port, s.versionPath), versionFile, kVersionFileLimits);
   if (!versionDownload.Download()) {
+    versionHold.reset();
+    platform::RemoveFile(versionFile);
     platform::LogEvent("update check failed", "version file not fetched: " + versionDownload.Failure());
     return Post(kVersionDownloadFailed);
   }
   std::FILE* file = platform::OpenFile(versionFile, "rb");
   if (file == nullptr) {
+    versionHold.reset();
     platform::RemoveFile(versionFile);
     platform::LogEvent("update check failed", "the downloaded version file cannot be opened");
     return Post(kVersionFileUnreadable);
@@ -67,6 +76,7 @@ void UpdateChecker::Run() {
   char bytes[kVersionLineBytes];
   const std::size_t read = std::fread(bytes, 1, sizeof(bytes), file);
   std::fclose(file);
+  versionHold.reset();
   platform::RemoveFile(versionFile);
   const std::string line = FirstVersionLine(std::string_view(bytes, read));
   if (!IsNewer(ParseVersion(line), ParseVersion(s.localVersion))) {
@@ -74,46 +84,80 @@ void UpdateChecker::Run() {
     return Post(kUpdateNotNeeded);
   }
   const std::string update = "update " + line;
-
-  // A release refused before is not fetched again while the version file offers it.
-  const std::string refusedPath = RefusedReleasePath();
-  if (const std::optional<RefusedRelease> refused = LoadRefusedRelease(refusedPath);
-      refused && IsSameOffer(*refused, line)) {
-    platform::LogEvent(update + " skipped", "refused before (" + refused->reason +
-                                                "); waiting for the version file to offer another release");
+  // A line in another form could never be matched by a release's own version.
+  if (const std::string problem = OfferedVersionProblem(line); !problem.empty()) {
+    platform::LogEvent(update + " refused", problem);
     return Post(kExecutableRefused);
   }
 
+  // A refusal of this release, for this install, while it holds.
+  const std::string install = platform::ExecutablePath();
+  const std::string refusedPath = RefusedReleasePath(install);
+  std::optional<RefusedRelease> refused = LoadRefusedRelease(refusedPath);
+  if (refused && !StillRefuses(*refused, install, line, SecondsNow())) {
+    ForgetRefusedRelease(refusedPath);
+    refused.reset();
+  }
+
   // The new executable, verified before anything can run it.
-  const DownloadVerifier verifier(s, stamp);
+  const DownloadVerifier verifier(s, TemporaryName(s.workDir, stamp, s.exePath + ".minisig"));
   if (const std::string none = verifier.WhyNoneCanBeAccepted(); !none.empty()) {
     platform::LogEvent(update + " refused", none);
     return Post(kExecutableRefused);
   }
   const std::string download = TemporaryName(s.workDir, stamp, s.exePath);
+  std::unique_ptr<platform::HeldFile> hold = platform::HeldFile::Create(download);
   FileDownloader executableDownload(BuildUrl(s.server, s.port, s.exePath), download, kExecutableLimits);
-  if (!executableDownload.Download()) {
-    platform::LogEvent(update + " not installed", "download failed: " + executableDownload.Failure());
-    return Post(kExecutableRefused);
-  }
-  if (const std::string problem = verifier.Problem(download, line); !problem.empty()) {
-    RefusedRelease refused;
-    refused.offered = line;
-    if (const std::optional<platform::FileDigest> digest = platform::FileSha256(download)) {
-      refused.size = digest->size;
-      refused.sha256 = digest->sha256;
-    }
-    refused.reason = problem;
+  // Removes the download; `why` goes to the log and the release is tried again next time.
+  const auto notInstalled = [&](const std::string& why) {
+    hold.reset();
     platform::RemoveFile(download);
-    SaveRefusedRelease(refusedPath, refused);
-    platform::LogEvent(update + " refused", problem + " (" + std::to_string(refused.size) +
-                                                " bytes, SHA-256 " + refused.sha256 + ")");
+    platform::LogEvent(update + " not installed", why + "; it is tried again at the next start");
+    Post(kExecutableRefused);
+  };
+  if (!executableDownload.Download()) return notInstalled("download failed: " + executableDownload.Failure());
+  const std::optional<platform::FileDigest> digest = platform::FileSha256(download);
+  if (!digest) return notInstalled("the downloaded file cannot be read");
+  const std::string identity = std::to_string(digest->size) + " bytes, SHA-256 " + digest->sha256;
+  if (refused) {
+    if (refused->sha256 == digest->sha256) {
+      hold.reset();
+      platform::RemoveFile(download);
+      platform::LogEvent(update + " skipped",
+                         "refused before (" + refused->reason + "); the server still serves that file (" + identity +
+                             "); the refusal ends a day after it was made, or when the server serves another file");
+      return Post(kExecutableRefused);
+    }
+    // The server serves another file than the refused one: it is judged afresh.
+    ForgetRefusedRelease(refusedPath);
+  }
+
+  const ReleaseVerdict verdict = verifier.Check(download, line);
+  if (verdict.kind == ReleaseVerdict::Kind::unchecked) return notInstalled(verdict.reason);
+  if (verdict.kind == ReleaseVerdict::Kind::refused) {
+    RefusedRelease refusal;
+    refusal.install = install;
+    refusal.offered = line;
+    refusal.refusedAt = SecondsNow();
+    refusal.size = digest->size;
+    refusal.sha256 = digest->sha256;
+    refusal.reason = verdict.reason;
+    hold.reset();
+    platform::RemoveFile(download);
+    SaveRefusedRelease(refusedPath, refusal);
+    platform::LogEvent(update + " refused", verdict.reason + " (" + identity + ")");
     return Post(kExecutableRefused);
   }
 
-  // The swap ends the process, now or when the game window ends.
-  platform::LogEvent(update + " accepted", "installing it in place of version " + s.localVersion);
-  switch (SwapNowOrAfterGame(download)) {
+  // The swap ends the process, now or when the game window ends; the new version is on
+  // trial until its first window shows.
+  platform::LogEvent(update + " accepted", "installing it in place of version " + s.localVersion + " (" + identity +
+                                               ", signed by " + verifier.TrustedSigner() + ")");
+  TrialRecord trial;
+  trial.offered = line;
+  trial.size = digest->size;
+  trial.sha256 = digest->sha256;
+  switch (SwapNowOrAfterGame(download, trial, std::move(hold))) {
     case SwapRequestResult::failed:
       platform::LogEvent(update + " not installed", "the swap script could not be written or started");
       Post(kSwapScriptFailed);

@@ -12,6 +12,8 @@ namespace update {
 void RemoveUpdateLeftovers(const std::string& directory) {
   if (directory.empty()) return;
   const std::string running = platform::ExecutablePath();
+  // A new version on trial keeps its backup (the previous version) until it is kept.
+  if (platform::FileExists(directory + platform::kPathSeparator + kTrialFileName)) return;
   for (const char* name : {kBackupFileName, kSwapScriptName}) {
     const std::string path = directory + platform::kPathSeparator + name;
     // A program started under the backup's name is still the running program.

@@ -10,7 +10,8 @@
 namespace update {
 
 // Deletes the backup and the script from `directory` where they exist, unless the file is
-// the running program itself; failures are ignored. Start-up runs it for the current
+// the running program itself or a new version is on trial there (its trial record, see
+// swap_trial.h); failures are ignored. Start-up runs it for the current
 // directory and for the executable's own.
 void RemoveUpdateLeftovers(const std::string& directory);
 

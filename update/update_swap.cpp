@@ -31,31 +31,36 @@ bool Fails(const std::string& why) {
 
 }  // namespace
 
-bool SwapExecutable(const std::string& download, bool restart, std::unique_ptr<platform::HeldFile> hold) {
+bool SwapExecutable(const std::string& download, const TrialRecord& trial, bool restart,
+                    std::unique_ptr<platform::HeldFile> hold) {
   const std::string executable = platform::ExecutablePath();
   const std::string directory = DirectoryOf(executable);
   if (executable.empty() || directory.empty()) return Fails("the executable's path is unknown");
   const std::string scriptPath = directory + platform::kPathSeparator + kSwapScriptName;
+  const std::string trialPath = TrialRecordPath(executable);
 #ifdef _WIN32
   const std::string script = BatchSwapScript(restart);
 #else
-  const std::string script =
-      ShellSwapScript(executable, download, directory + platform::kPathSeparator + kBackupFileName, restart);
+  const std::string script = ShellSwapScript(
+      executable, download, directory + platform::kPathSeparator + kBackupFileName, trialPath, restart);
 #endif
   const std::optional<std::string> text = platform::ScriptText(script);
   if (!text) return Fails("the swap script cannot name " + executable);
+  if (!WriteTrialRecord(trialPath, trial)) return Fails("cannot write " + trialPath);
   if (!WriteScript(scriptPath, *text)) {
     platform::RemoveFile(scriptPath);
+    platform::RemoveFile(trialPath);
     return Fails("cannot write the swap script " + scriptPath);
   }
   hold.reset();
 #ifdef _WIN32
   // The batch script takes its paths from the environment it inherits.
-  const auto variables = BatchSwapVariables(executable, download);
+  const auto variables = BatchSwapVariables(executable, download, trialPath);
   for (const auto& variable : variables) platform::PutEnvironmentVariable(variable.first, variable.second);
 #endif
   if (!platform::StartDetachedScript(scriptPath)) {
     platform::RemoveFile(scriptPath);
+    platform::RemoveFile(trialPath);
 #ifdef _WIN32
     // Programs this one starts later are no swap scripts.
     for (const auto& variable : variables) platform::TakeEnvironmentVariable(variable.first);

@@ -1,5 +1,6 @@
 #include "update/version_number.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/text_reading.h"
@@ -20,6 +21,27 @@ VersionNumber ParseVersion(std::string_view text) {
   if (!pieces.empty()) version.major = platform::ReadDecimalLikeAtoi(pieces[0]);
   if (pieces.size() > 1) version.minor = platform::ReadDecimalLikeAtoi(pieces[1]);
   return version;
+}
+
+namespace {
+
+// One number of a version: digits only, no leading zero (but "0" itself), within 32 bits.
+bool IsVersionNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 10 || (digits[0] == '0' && digits.size() > 1)) return false;
+  std::int64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= INT32_MAX;
+}
+
+}  // namespace
+
+bool IsVersionText(std::string_view text) {
+  const std::size_t dot = text.find('.');
+  return dot != std::string_view::npos && IsVersionNumber(text.substr(0, dot)) &&
+         IsVersionNumber(text.substr(dot + 1));
 }
 
 bool IsNewer(const VersionNumber& remote, const VersionNumber& local) {

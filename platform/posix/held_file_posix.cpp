@@ -28,6 +28,16 @@ std::unique_ptr<HeldFile> HeldFile::Hold(const std::string& path) {
   return std::unique_ptr<HeldFile>(new HeldFile(descriptor));
 }
 
+std::unique_ptr<HeldFile> HeldFile::Create(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (descriptor < 0) return nullptr;
+  if (flock(descriptor, LOCK_SH | LOCK_NB) != 0 || !StillNamed(descriptor, path)) {
+    close(descriptor);
+    return nullptr;
+  }
+  return std::unique_ptr<HeldFile>(new HeldFile(descriptor));
+}
+
 HeldFile::~HeldFile() { close(static_cast<int>(handle_)); }
 
 bool RemoveFileUnlessHeld(const std::string& path) {

@@ -2,6 +2,7 @@
 // signature and nothing else (Windows), and its own package names the offered version,
 // newer than the running one. And the memory of a refused release.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -139,14 +140,21 @@ TEST(ReleaseVersion, MustBeTheOfferedOneAndNewer) {
     const char* problem;  // part of the reason, or "" when accepted
   } cases[] = {
       {"1.30", "1.30", "1.4", ""},
-      {"1.30", "1.30\tbuild 7", "1.4", ""},
-      {"2", "2.0", "1.4", ""},
+      {"2.0", "2.0", "1.4", ""},
       {"1.4", "1.30", "1.4", "the file is version 1.4, not the offered 1.30"},
       {"1.31", "1.30", "1.4", "not the offered 1.30"},
       {"1.30", "1.30", "1.30", "not newer than the running 1.30"},
       {"1.30", "1.30", "2.0", "not newer than the running 2.0"},
       {"", "1.30", "1.4", "not the offered"},
       {std::nullopt, "1.30", "1.4", "no readable configuration package"},
+      // One form, compared as text: a release packed under another spelling is not the
+      // offered one, and an offer in another form is never taken.
+      {"1.030", "1.30", "1.4", "the file is version 1.030, not the offered 1.30"},
+      {"1.8-beta", "1.8", "1.4", "the file is version 1.8-beta, not the offered 1.8"},
+      {"1.30", "1.30\tbuild 7", "1.4", "which is not a version"},
+      {"2", "2", "1.4", "which is not a version"},
+      {"1.30", "01.30", "1.4", "which is not a version"},
+      {"1.2.3", "1.2.3", "1.1", "which is not a version"},
   };
   for (const auto& c : cases) {
     const std::string problem = update::ReleaseVersionProblem(c.packaged, c.offered, c.running);
@@ -158,9 +166,11 @@ TEST(ReleaseVersion, MustBeTheOfferedOneAndNewer) {
   }
 }
 
-TEST_F(ReleaseFile, ARefusedReleaseIsRememberedByItsOffer) {
+TEST_F(ReleaseFile, ARefusalIsRememberedForOneInstallAndOneOfferForADay) {
   update::RefusedRelease refused;
-  refused.offered = "1.30 build=7\tnight";
+  refused.install = "/home/player/games/Launcher";
+  refused.offered = "1.30";
+  refused.refusedAt = 1'800'000'000;
   refused.size = 123456789012ull;
   refused.sha256 = std::string(64, 'a');
   refused.reason = "signature made with another key\nforged line";
@@ -170,14 +180,49 @@ TEST_F(ReleaseFile, ARefusedReleaseIsRememberedByItsOffer) {
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->size, refused.size);
   EXPECT_EQ(loaded->sha256, refused.sha256);
+  EXPECT_EQ(loaded->refusedAt, refused.refusedAt);
   EXPECT_EQ(loaded->reason, "signature made with another key forged line");
-  EXPECT_TRUE(update::IsSameOffer(*loaded, refused.offered));
-  EXPECT_FALSE(update::IsSameOffer(*loaded, "1.31"));
-  EXPECT_FALSE(update::IsSameOffer(*loaded, "1.30"));
+
+  const std::int64_t at = refused.refusedAt;
+  const struct {
+    const char* install;
+    const char* offered;
+    std::int64_t now;
+    bool refuses;
+  } cases[] = {
+      {"/home/player/games/Launcher", "1.30", at, true},
+      {"/home/player/games/Launcher", "1.30", at + update::kRefusalLifetimeSeconds - 1, true},
+      {"/home/player/games/Launcher", "1.30", at + update::kRefusalLifetimeSeconds, false},  // a day later
+      {"/home/player/games/Launcher", "1.30", at - 60, false},  // the clock went back
+      {"/home/player/games/Launcher", "1.31", at, false},       // another offer
+      {"/home/player/other/Launcher", "1.30", at, false},       // another install of the same name
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(update::StillRefuses(*loaded, c.install, c.offered, c.now), c.refuses)
+        << c.install << " " << c.offered << " " << c.now - at;
+  }
 
   EXPECT_FALSE(update::LoadRefusedRelease((dir_ / "none").string()));
-  EXPECT_FALSE(update::ParseRefusedRelease("size=1\nreason=x\n")) << "no offer named";
-  EXPECT_EQ(update::ParseRefusedRelease("offered=\n")->offered, "");
+  EXPECT_FALSE(update::ParseRefusedRelease("install=/a\nsize=1\nreason=x\n")) << "no offer named";
+  EXPECT_FALSE(update::ParseRefusedRelease("offered=1.30\nsize=1\n")) << "no install named";
+  EXPECT_EQ(update::ParseRefusedRelease("install=/a\noffered=\n")->offered, "");
+}
+
+TEST(RefusedReleasePath, EachInstallHasItsOwn) {
+  const char* before = getenv("XDG_STATE_HOME");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("XDG_STATE_HOME", "/tmp/state", 1);
+  const std::string first = update::RefusedReleasePath("/opt/a/Launcher");
+  const std::string second = update::RefusedReleasePath("/opt/b/Launcher");
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first, update::RefusedReleasePath("/opt/a/Launcher"));
+  EXPECT_EQ(first.rfind("/tmp/state/", 0), 0u) << first;
+  EXPECT_EQ(update::RefusedReleasePath(""), "");
+  if (before != nullptr) {
+    setenv("XDG_STATE_HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_STATE_HOME");
+  }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(SwapGate, WhatBecomesOfAVerifiedDownloadThatComesWhileTheSwapCannotBeMadeNo
         {
           const std::string download = MakeDownload();
           c.before();
-          const SwapRequestResult result = update::SwapNowOrAfterGame(download);
+          const SwapRequestResult result = update::SwapNowOrAfterGame(download, update::TrialRecord{});
           if (result != c.expected) Finish(false, "another answer");
           if (fs::exists(download) != c.downloadKept) Finish(false, "the download kept or removed wrongly");
           if (update::UpdateWaitsForGameEnd() != c.waiting) Finish(false, "waits or not, wrongly");
@@ -92,7 +92,7 @@ TEST(SwapGate, ARestartWhileAnUpdateWaitsIsLeftToTheSwap) {
       {
         const std::string download = MakeDownload();
         update::GameWindowOpened();
-        if (update::SwapNowOrAfterGame(download) != SwapRequestResult::deferred) Finish(false, "not deferred");
+        if (update::SwapNowOrAfterGame(download, update::TrialRecord{}) != SwapRequestResult::deferred) Finish(false, "not deferred");
         if (!update::RestartThroughWaitingUpdate()) Finish(false, "the restart would start a copy");
         if (!fs::exists(download)) Finish(false, "the waiting download was removed");
         Finish(true, "");
@@ -110,7 +110,7 @@ TEST(SwapGate, TheGameWindowEndsAtOnceWhenNoUpdateWaits) {
         // The window may open again, and a later download still waits for its end.
         update::GameWindowOpened();
         const std::string download = MakeDownload("67890launcher");
-        if (update::SwapNowOrAfterGame(download) != SwapRequestResult::deferred) Finish(false, "not deferred");
+        if (update::SwapNowOrAfterGame(download, update::TrialRecord{}) != SwapRequestResult::deferred) Finish(false, "not deferred");
         Finish(true, "");
       },
       ::testing::ExitedWithCode(0), "");

@@ -12,8 +12,9 @@
 //     swap waiting       a verified update waits for the game window to end
 //     dropped            a message posted to a window that had gone was dropped
 //   end-launcher, end-game   when these files appear, the window of that name closes
-// Start-up takes the report of a swap that started it and removes update leftovers from
-// the current and the executable's directory.
+// Start-up runs the new version's trial (a new version ends its trial when its launcher
+// window is initialised), takes the report of a swap that started it and removes update
+// leftovers from the current and the executable's directory.
 #include <cstdio>
 #include <chrono>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "platform/post_message.h"
 #include "update/swap_gate.h"
 #include "update/swap_report.h"
+#include "update/swap_trial.h"
 #include "update/update_checker.h"
 #include "update/update_leftovers.h"
 #include "update/update_result.h"
@@ -110,6 +112,7 @@ class ProbeWindow : public platform::Dialog {
 class ProbeApp : public platform::Application {
  public:
   bool InitInstance() override {
+    if (update::BeginStartOnTrial(exitCode_) == update::TrialStart::end) return false;
     update::TakeSwapReport();
     update::RemoveUpdateLeftovers(platform::CurrentDirectory());
     update::RemoveUpdateLeftovers(update::DirectoryOf(platform::ExecutablePath()));
@@ -126,6 +129,7 @@ class ProbeApp : public platform::Application {
                                           settings["versionUrl"], settings["exeUrl"], settings["updateKey"]);
       window.checker = checker;
       launcherHandle = window.Handle();
+      update::EndTrialWithFirstWindow();
       checker->Start();
       if (closeAtOnce) platform::PostWindowMessage(window.Handle(), platform::wm::close, 0, 0);
     };
@@ -154,6 +158,10 @@ class ProbeApp : public platform::Application {
     Log("exit");
     return false;
   }
+  int ExitInstance() override { return exitCode_; }
+
+ private:
+  int exitCode_ = 0;
 };
 
 ProbeApp theApp;

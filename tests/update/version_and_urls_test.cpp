@@ -53,6 +53,22 @@ TEST(UpdateVersion, ComparesComponentsAsWholeNumbers) {
   }
 }
 
+TEST(UpdateVersion, HasOneWrittenForm) {
+  const struct {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"1.30", true},   {"0.9", true},     {"2.0", true},     {"0.0", true},      {"2147483647.2147483647", true},
+      {"1.030", false}, {"01.30", false},  {"+1.30", false},  {"-1.30", false},   {"1.30abc", false},
+      {"1.2.3", false}, {"v1.2", false},   {"2", false},      {"", false},        {"1.", false},
+      {".5", false},    {"1..2", false},   {" 1.2", false},   {"1.2 ", false},    {"1.2\r", false},
+      {"2147483648.0", false}, {"1.2-beta", false}, {"1,2", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(update::IsVersionText(c.text), c.valid) << '"' << c.text << '"';
+  }
+}
+
 TEST(UpdateUrls, BuildsServerAddresses) {
   const struct {
     const char* server;

@@ -11,6 +11,7 @@
 #include "configuration/png_size.h"
 #include "game/game_commands.h"
 #include "update/minisign.h"
+#include "update/version_number.h"
 
 namespace pack {
 namespace {
@@ -227,7 +228,31 @@ std::string ColourProblem(std::string_view text) {
   return problem;
 }
 
+// The version in its one form: the update compares it, and a release's own version must
+// be the version file's line exactly.
+void CheckVersion(const LauncherConfig& config, Findings& findings) {
+  const std::optional<std::string> text = Raw(config, "global", "version");
+  const std::string key = ConfigKey("global", "version");
+  if (!text) {
+    // Without an update server nothing compares it.
+    if (!config.Global().server.empty()) {
+      findings.Error(key + ": missing, and the update compares it with the server's; write the product's version as " +
+                     update::kVersionFormWords);
+    }
+    return;
+  }
+  if (text->empty()) {
+    findings.Error(key + ": empty; write the product's version as " + update::kVersionFormWords);
+    return;
+  }
+  if (!update::IsVersionText(*text)) {
+    findings.Error(key + ": " + Quoted(*text) + " is not a version the update can compare; write " +
+                   update::kVersionFormWords);
+  }
+}
+
 void CheckValues(const ProductFiles& files, const LauncherConfig& config, Findings& findings) {
+  CheckVersion(config, findings);
   CheckColour(config, "global", "titleColor", findings);
   CheckColour(config, "global", "loginCenterColor", findings);
   for (std::size_t i = 0; i < config.GameButtons().size(); ++i) {
