@@ -26,12 +26,18 @@ struct ReleaseVerdict {
   bool Accepted() const { return kind == Kind::accepted; }
 };
 
+// Where the Linux check finds the executable's minisign signature: fetched from `url`
+// into `localPath` (and deleted again), or, with an empty `url`, read from `localPath`
+// as it is. Windows reads the signature inside the executable and needs none.
+struct SignatureSource {
+  std::string url;
+  std::string localPath;
+};
+
 class DownloadVerifier {
  public:
-  // `signaturePath`: where the Linux check puts the signature it fetches (deleted again);
-  // empty on Windows, which reads the signature inside the executable.
-  DownloadVerifier(const UpdateSettings& settings, std::string signaturePath)
-      : settings_(settings), signaturePath_(std::move(signaturePath)) {}
+  DownloadVerifier(const UpdateSettings& settings, SignatureSource signature)
+      : settings_(settings), signature_(std::move(signature)) {}
 
   // Empty when a download could be accepted at all; else why none can (Windows: the
   // running program is not signed; Linux: no usable update key), so that there is no
@@ -49,7 +55,7 @@ class DownloadVerifier {
   ReleaseVerdict CheckSignature(const std::string& path) const;
 
   const UpdateSettings& settings_;
-  std::string signaturePath_;
+  SignatureSource signature_;
 };
 
 }  // namespace update

@@ -9,7 +9,6 @@
 #include "update/download_verifier.h"
 #include "update/file_downloader.h"
 #include "update/minisign.h"
-#include "update/update_urls.h"
 
 namespace update {
 namespace {
@@ -64,11 +63,18 @@ ReleaseVerdict DownloadVerifier::CheckSignature(const std::string& path) const {
 
   // A signature that cannot be fetched is no verdict on the release: it may be published a
   // little after the executable, or a server may not be in step yet.
-  FileDownloader download(BuildUrl(settings_.server, settings_.port, settings_.exePath + ".minisig"),
-                          signaturePath_, kSignatureLimits);
-  if (!download.Download()) return {Kind::unchecked, "its signature file could not be fetched: " + download.Failure()};
-  const std::optional<std::string> signatureText = ReadSmallFile(signaturePath_, minisign::kMaxSignatureFileBytes);
-  platform::RemoveFile(signaturePath_);
+  std::optional<std::string> signatureText;
+  if (signature_.url.empty()) {
+    signatureText = ReadSmallFile(signature_.localPath, minisign::kMaxSignatureFileBytes);
+    if (!signatureText) return {Kind::unchecked, "its signature file " + signature_.localPath + " cannot be read"};
+  } else {
+    FileDownloader download(signature_.url, signature_.localPath, kSignatureLimits);
+    if (!download.Download()) {
+      return {Kind::unchecked, "its signature file could not be fetched: " + download.Failure()};
+    }
+    signatureText = ReadSmallFile(signature_.localPath, minisign::kMaxSignatureFileBytes);
+    platform::RemoveFile(signature_.localPath);
+  }
   if (!signatureText) return {Kind::unchecked, "its downloaded signature file cannot be read"};
   const std::optional<minisign::Signature> signature =
       signatureText->size() <= minisign::kMaxSignatureFileBytes ? minisign::ParseSignature(*signatureText)

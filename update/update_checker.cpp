@@ -100,7 +100,8 @@ void UpdateChecker::Run() {
   }
 
   // The new executable, verified before anything can run it.
-  const DownloadVerifier verifier(s, TemporaryName(s.workDir, stamp, s.exePath + ".minisig"));
+  const DownloadVerifier verifier(s, SignatureSource{BuildUrl(s.server, s.port, s.exePath + ".minisig"),
+                                                     TemporaryName(s.workDir, stamp, s.exePath + ".minisig")});
   if (const std::string none = verifier.WhyNoneCanBeAccepted(); !none.empty()) {
     platform::LogEvent(update + " refused", none);
     return Post(kExecutableRefused);
