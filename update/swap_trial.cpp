@@ -16,6 +16,7 @@
 #include "update/refused_release.h"
 #include "update/swap_script.h"
 #include "update/update_files.h"
+#include "update/update_leftovers.h"
 #include "update/update_urls.h"
 
 namespace update {
@@ -212,6 +213,18 @@ void EndTrialWithFirstWindow() {
   trial.on = false;
   platform::RemoveFile(trial.recordPath);
   platform::LogEvent("update " + trial.offered + " kept", "its first window showed");
+  // The backup and the script go as soon as the watcher, which sees the record gone, has
+  // ended (Windows lets no one delete a running program's file); the next start removes
+  // whatever is still left.
+  const std::string directory = DirectoryOf(platform::ExecutablePath());
+  std::thread([directory] {
+    const std::string backup = directory + platform::kPathSeparator + kBackupFileName;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      RemoveUpdateLeftovers(directory);
+      if (!platform::FileExists(backup)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }).detach();
 }
 
 }  // namespace update

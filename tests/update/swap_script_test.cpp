@@ -228,4 +228,29 @@ TEST_F(ShellSwapScript, EveryFailureKeepsTheOldProgramAndRestartsIt) {
   }
 }
 
+// The script killed just before each of the commands it runs (a power cut, the session
+// ending): the executable's path holds a whole program, the previous or the new one.
+TEST_F(ShellSwapScript, KilledAtAnyStepTheExecutablePathHoldsAWholeProgram) {
+  for (const char* command : {"ln", "cp", "sync", "chmod", "mv", "rm"}) {
+    SCOPED_TRACE(command);
+    fs::remove_all(base_);
+    fs::create_directories(base_ / "bin");
+    const fs::path executable = base_ / "launcher";
+    const fs::path download = base_ / "-3launcher";
+    const fs::path trial = base_ / "Launcher_update.trial";
+    Write(executable, "old program");
+    Write(download, "new program");
+    Write(trial, "record");
+    // The command ends the shell that runs the script before it does anything.
+    Write(base_ / "bin" / command, "#!/bin/sh\nkill -9 $PPID\nexit 1\n");
+    fs::permissions(base_ / "bin" / command, fs::perms::owner_all);
+    const std::string path = ::getenv("PATH");
+    ::setenv("PATH", ((base_ / "bin").string() + ":" + path).c_str(), 1);
+    Run(update::ShellSwapScript(executable, download, base_ / "Launcher_back_up", trial, false));
+    ::setenv("PATH", path.c_str(), 1);
+    const std::string program = Read(executable);
+    EXPECT_TRUE(program == "old program" || program == "new program") << program;
+  }
+}
+
 }  // namespace

@@ -402,32 +402,40 @@ class SelfUpdate(unittest.TestCase):
             with self.subTest(name):
                 self.refused(reason, **publish)
 
-    def test_a_refused_release_is_not_fetched_again(self):
+    def test_a_refused_release_is_skipped_while_the_server_serves_it(self):
         older = self.release("older", "1.4")
         self.publish(exe=older)
         install = self.expect_posted(10011, logged="update 1.30 refused: the file is version 1.4, not the offered 1.30")
-        with open(os.path.join(install.state, "refused-update.txt")) as file:
-            remembered = file.read()
-        self.assertIn("offered=1.30\nsize=%d\nsha256=%s\n" % (len(older), hashlib.sha256(older).hexdigest()),
-                      remembered)
-        exe_path = "/update/" + os.path.basename(install.exe)
-        for version, fetched in ((b"1.30\r\n", False), (b"1.31\r\n", True)):
+        remembered = [name for name in os.listdir(install.state) if name.startswith("refused-update-")]
+        self.assertEqual(len(remembered), 1, os.listdir(install.state))
+        with open(os.path.join(install.state, remembered[0])) as file:
+            text = file.read()
+        self.assertIn("offered=1.30\n", text)
+        self.assertIn("size=%d\nsha256=%s\n" % (len(older), hashlib.sha256(older).hexdigest()), text)
+        identity = "%d bytes, SHA-256 %s" % (len(older), hashlib.sha256(older).hexdigest())
+        cases = [(b"1.30\r\n", "update 1.30 skipped: refused before (the file is version 1.4, not the offered 1.30); "
+                                "the server still serves that file (%s)" % identity),
+                 (b"1.31\r\n", "update 1.31 refused: the file is version 1.4, not the offered 1.31 (%s)" % identity)]
+        for version, logged in cases:
             with self.subTest(version=version):
-                self.server.requests.clear()
                 self.server.routes[VERSION_PATH] = Route(version)
                 os.remove(os.path.join(install.cwd, "end-launcher"))
                 posted = install.lines().count("posted 10011")
                 install.start()
-                wait_until(lambda: install.lines().count("posted 10011") == posted + 1, WAIT, "the second check")
-                self.assertEqual(exe_path in self.server.paths(), fetched, self.server.paths())
+                wait_until(lambda: install.lines().count("posted 10011") == posted + 1, WAIT, "the next check")
+                self.assertTrue(install.logged(logged), install.product_log())
                 install.end()
                 self.assertEqual(install.wait_exit(), 0)
-        log = install.product_log()
-        self.assertIn("update 1.30 skipped: refused before (the file is version 1.4, not the offered 1.30); "
-                      "waiting for the version file to offer another release", log)
-        self.assertTrue(install.logged("update 1.31 refused: the file is version 1.4, not the offered 1.31 (%d bytes, "
-                                       "SHA-256 %s)" % (len(older), hashlib.sha256(older).hexdigest())), log)
         self.assertEqual(read(install.exe), self.old)
+        # The server serves another file for the refused offer: it is judged afresh.
+        self.server.requests.clear()
+        self.publish()
+        os.remove(os.path.join(install.cwd, "end-launcher"))
+        install.start()
+        wait_until(lambda: "/update/" + os.path.basename(install.exe) in self.server.paths(), WAIT, "the download")
+        self.server.routes[VERSION_PATH] = Route(b"1.4")
+        self.assertEqual(install.wait_exit(), 0, "the old process ends by itself")
+        wait_until(lambda: read(install.exe) == self.new, WAIT, "the new version in place")
 
     def test_endless_version_file_is_cut_off(self):
         size = 200 * 1024 * 1024
@@ -565,12 +573,12 @@ class SelfUpdate(unittest.TestCase):
         install = self.install(elsewhere=True)
         settings = dict(self.key_settings(), server="http://127.0.0.1", version="1.4")
         install.configure(self.server, **settings)
-        new = self.release("new", "2")
-        self.publish(exe=new, version=b"2")
+        new = self.release("new", "2.0")
+        self.publish(exe=new, version=b"2.0")
         install.start()
         wait_until(lambda: "/update/" + os.path.basename(install.exe) in self.server.paths(), WAIT, "the download")
         self.server.routes[VERSION_PATH] = Route(b"1.4")
-        self.check_swapped_and_restarted(install, new, "2")
+        self.check_swapped_and_restarted(install, new, "2.0")
         self.assertEqual(sorted(os.listdir(install.cwd)), ["end-launcher", "update-probe.log", "update-probe.txt"])
 
     def test_swap_waits_for_the_game_window(self):

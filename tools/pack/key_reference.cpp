@@ -90,8 +90,9 @@ const Description kDescriptions[] = {
      "update check.",
      kUpdate},
     {"global", "version", false,
-     "This release's version, `major.minor` (1.30 is newer than 1.4); also shown after a version menu entry's "
-     "title.",
+     "This release's version, `major.minor`: two whole numbers without leading zeros, sign or suffix (1.30 is "
+     "newer than 1.4; launcher-pack refuses another form, and needs it when `server` is set); also shown after a "
+     "version menu entry's title.",
      "self-update, game window"},
     {"global", "updateKey", false,
      "The minisign public key that signs Linux updates (the second line of `minisign.pub`); without it the Linux "

@@ -94,8 +94,9 @@ class SelfUpdate(unittest.TestCase):
             os.kill(pid, signal.SIGKILL)
         self.server.close()
 
-    def product(self, version_path="/update/version.txt", page="/launcher.html", **values):
-        """The program with a product whose update settings point at the test server."""
+    def product(self, version_path="/update/version.txt", page="/launcher.html", links=None, **values):
+        """The program with a product whose update settings point at the test server
+        (`links=[]`: none, so that the program ends at start, before any window)."""
         settings = {"title": "self-update-test", "gameheader": HEADER, "server": "127.0.0.1",
                     "port": self.server.port, "versionUrl": version_path, "exeUrl": "/update/launcher",
                     "version": "1.4", "updateKey": self.key["public"]}
@@ -103,7 +104,7 @@ class SelfUpdate(unittest.TestCase):
         path = os.path.join(self.root, "product-%d" % time.monotonic_ns())
         link = {"type": 4, "url": "http://127.0.0.1:%d%s" % (self.server.port, page), "x": 10, "y": 10,
                 "width": 200, "height": 100}
-        test_product.write(PROGRAM, path, settings, [link])
+        test_product.write(PROGRAM, path, settings, [link] if links is None else links)
         return read(path)
 
     def install(self, data):
@@ -159,6 +160,12 @@ class SelfUpdate(unittest.TestCase):
         wait_until(lambda: any(line.startswith(logged) for line in self.product_log()), WAIT,
                    "the update worker's outcome %r" % logged)
 
+    def refusals(self):
+        """The refused releases the product's state directory remembers."""
+        directory = os.path.join(self.state, "launcher")
+        return sorted(name for name in os.listdir(directory) if name.startswith("refused-update")) \
+            if os.path.isdir(directory) else []
+
     def product_log(self):
         try:
             with open(os.path.join(self.state, "launcher", "launcher.log"), encoding="utf-8") as file:
@@ -208,8 +215,6 @@ class SelfUpdate(unittest.TestCase):
         tampered[len(tampered) // 3] ^= 0x20
         refused = "update 1.30 refused: "
         cases = [
-            ("no signature", dict(exe=new, signature=False), True, {},
-             refused + "its signature file could not be fetched: the server answered status 404"),
             ("tampered file", dict(exe=bytes(tampered), signature=self.keys.sign(new, self.key)), True, {},
              refused + "the signature does not match the file"),
             ("another key", dict(exe=new, signature=self.keys.sign(new, self.other_key)), True, {},
@@ -223,6 +228,9 @@ class SelfUpdate(unittest.TestCase):
             ("older release", dict(exe=old), True, {}, refused + "the file is version 1.4, not the offered 1.30"),
             ("truncated body", dict(exe=new, announced=len(new) + 4096), True, {},
              "update 1.30 not installed: download failed: the answer ended before its announced length"),
+            # An offer in another form than major.minor is never fetched.
+            ("offer in another form", dict(exe=new, version=b"1.30abc"), False, {},
+             'update 1.30abc refused: the version file offers "1.30abc", which is not a version'),
             ("no key configured", dict(exe=new), False, {"updateKey": ""},
              refused + "no usable update key (updateKey) is configured"),
         ]
@@ -276,9 +284,9 @@ class SelfUpdate(unittest.TestCase):
 
     def test_update_when_started_from_another_directory(self):
         self.install(self.product(server="http://127.0.0.1"))
-        self.server.routes["/update/version-new.txt"] = Route(b"2")
-        new = self.product(version_path="/update/version-new.txt", version="2")
-        self.publish(new, version=b"2")
+        self.server.routes["/update/version-new.txt"] = Route(b"2.0")
+        new = self.product(version_path="/update/version-new.txt", version="2.0")
+        self.publish(new, version=b"2.0")
         elsewhere = os.path.join(self.root, "elsewhere")
         os.makedirs(elsewhere)
         self.check_updated(self.start(cwd=elsewhere), new, elsewhere)
@@ -383,6 +391,139 @@ class SelfUpdate(unittest.TestCase):
                    "the directory cleared up (%s)" % os.listdir(self.program_dir))
         again.kill()
         again.wait()
+
+
+    def test_a_release_that_could_not_be_fetched_is_installed_at_a_later_start(self):
+        # The signature is published a little after the executable, or the executable's
+        # server answers 503 for a while: nothing is remembered, the next start installs it.
+        cases = [("signature published late", dict(signature=False),
+                  "update 1.30 not installed: its signature file could not be fetched: the server answered status 404",
+                  lambda new: self.server.routes.update(
+                      {"/update/launcher.minisig": Route(self.keys.sign(new, self.key))})),
+                 ("executable answered 503", dict(status=503),
+                  "update 1.30 not installed: download failed: the server answered status 503",
+                  lambda new: self.server.routes.update({"/update/launcher": Route(new)}))]
+        for name, publish, logged, repair in cases:
+            with self.subTest(name):
+                shutil.rmtree(self.state, ignore_errors=True)
+                self.server.requests.clear()
+                old = self.product()
+                self.install(old)
+                new = self.new_version()
+                self.publish(new, **publish)
+                self.expect_refused(self.start(), old, exe_requested=True, logged=logged)
+                self.assertTrue(self.product_log()[-1].endswith("it is tried again at the next start"))
+                self.assertEqual(self.refusals(), [], "a failed fetch is no verdict")
+                repair(new)
+                self.check_updated(self.start(), new, self.program_dir)
+                for pid in processes_of(self.exe):
+                    os.kill(pid, signal.SIGKILL)
+
+    def test_two_installs_of_the_same_name_do_not_share_a_refusal(self):
+        # Two products, both shipped as "launcher" (one log), offer 1.30 from their own
+        # addresses: the first one's release is signed with a foreign key.
+        first_dir = os.path.join(self.root, "first")
+        os.makedirs(first_dir)
+        first_exe = os.path.join(first_dir, "launcher")
+        with open(first_exe, "wb") as file:
+            file.write(self.product(version_path="/first/version.txt", exeUrl="/first/launcher"))
+        os.chmod(first_exe, 0o755)
+        foreign = self.product(version="1.30", version_path="/first/current.txt")
+        self.server.routes["/first/version.txt"] = Route(b"1.30")
+        self.server.routes["/first/launcher"] = Route(foreign)
+        self.server.routes["/first/launcher.minisig"] = Route(self.keys.sign(foreign, self.other_key))
+        env = dict(os.environ, NO_AT_BRIDGE="1", XDG_STATE_HOME=self.state)
+        first = subprocess.Popen([first_exe], cwd=first_dir, env=env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: first.poll() is None and first.kill())
+        self.wait_worker_done("update 1.30 refused: signature made with another key")
+        first.kill()
+        first.wait()
+        self.assertEqual(len(self.refusals()), 1)
+        # The second product, same file name, same offer, a good release: installed.
+        self.install(self.product())
+        new = self.new_version()
+        self.publish(new)
+        self.check_updated(self.start(), new, self.program_dir)
+        self.assertNotIn("update 1.30 skipped", "\n".join(self.product_log()))
+
+    def test_a_new_version_that_ends_before_its_window_is_taken_back(self):
+        # The new version's package ends the program at start (no link record), before any
+        # window: the previous version puts itself back, starts, and does not take that
+        # release again.
+        old = self.product()
+        self.install(old)
+        self.server.routes["/update/version-new.txt"] = Route(b"1.30")
+        broken = self.product(version_path="/update/version-new.txt", version="1.30", links=[])
+        self.publish(broken)
+        process = self.start()
+        self.assertEqual(process.wait(timeout=WAIT), 0, "the old client ends for the swap")
+        self.wait_worker_done("update 1.30 taken back: the new version ended before its window showed")
+        self.assertEqual(read(self.exe), old)
+        # The previous version runs again: it fetches the release, knows it and skips it.
+        self.wait_worker_done("update 1.30 skipped: refused before (the new version ended before its window showed")
+        self.assertEqual(read(self.exe), old)
+        self.assertEqual(len(processes_of(self.exe)), 1)
+        wait_until(lambda: os.listdir(self.program_dir) == ["launcher"], WAIT,
+                   "the swap's files cleared up (%s)" % os.listdir(self.program_dir))
+        self.assertEqual(len(self.refusals()), 1)
+
+    def test_a_swap_killed_at_any_step_leaves_a_program_that_starts_and_tidies_up(self):
+        # The files as the swap leaves them when it is killed after each of its steps; the
+        # player then starts the program at the executable's path.
+        import hashlib
+        old = self.product()
+        new = self.new_version()
+        self.server.routes["/update/version.txt"] = Route(b"1.4")
+        self.server.routes["/update/version-broken.txt"] = Route(b"1.30")
+        broken = self.product(version_path="/update/version-broken.txt", version="1.30", links=[])
+        trial = os.path.join(self.program_dir, "Launcher_update.trial")
+        backup = os.path.join(self.program_dir, "Launcher_back_up")
+        cases = [
+            # name, at the path, backup, download left, trial record of, what runs, logged
+            ("before the backup", old, None, new, new, old, None),
+            ("after the backup, before the new file's rename", old, old, new, new, old, None),
+            ("after the rename, before the restart", new, old, None, new, new, "update 1.30 kept"),
+            ("after the rename, a new version that cannot start", broken, old, None, broken, old,
+             "update 1.30 taken back: the new version ended before its window showed"),
+        ]
+        for name, placed, kept, left, on_trial, runs, logged in cases:
+            with self.subTest(name):
+                shutil.rmtree(self.program_dir)
+                os.makedirs(self.program_dir)
+                shutil.rmtree(self.state, ignore_errors=True)
+                self.install(placed)
+                if kept is not None:
+                    with open(backup, "wb") as file:
+                        file.write(kept)
+                    os.chmod(backup, 0o755)
+                if left is not None:
+                    with open(os.path.join(self.program_dir, "77launcher"), "wb") as file:
+                        file.write(left)
+                with open(trial, "w") as file:
+                    file.write("offered=1.30\nsize=%d\nsha256=%s\n" % (len(on_trial),
+                                                                     hashlib.sha256(on_trial).hexdigest()))
+                process = self.start()
+                if logged:
+                    wait_until(lambda: any(line.startswith(logged) for line in self.product_log()), WAIT, logged)
+                # The version that runs asks for its own version file; nothing else is left
+                # but the program (the next start removes a kept backup).
+                wanted = "/update/version-new.txt" if runs is new else "/update/version.txt"
+                wait_until(lambda: wanted in self.server.paths(), WAIT, "the program's start (%s)" % wanted)
+                self.assertEqual(read(self.exe), runs)
+                self.assertFalse(os.path.exists(trial), "the trial is over")
+                running = processes_of(self.exe)
+                self.assertEqual(len(running), 1, running)
+                for pid in running:
+                    os.kill(pid, signal.SIGKILL)
+                process.wait(timeout=WAIT)
+                self.server.requests.clear()
+                again = self.start()
+                wait_until(lambda: wanted in self.server.paths(), WAIT, "the next start")
+                wait_until(lambda: sorted(os.listdir(self.program_dir)) == ["launcher"], WAIT,
+                           "tidied up (%s)" % os.listdir(self.program_dir))
+                again.kill()
+                again.wait()
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ with the update probe (tests/update); Wine has no page engine here to start a ga
 
     self_update_test.py LAUNCHER_EXE WINE_RUN WINE_PREFIX
 """
+import glob
 import os
 import shutil
 import subprocess
@@ -56,14 +57,24 @@ class SelfUpdateUnderWine(unittest.TestCase):
         self.server.close()
         shutil.rmtree(self.work, ignore_errors=True)
 
-    def signed_product(self, **values):
+    def product_log(self):
+        """The launcher's product log in the prefix's profile, without the times."""
+        found = glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "AppData", "Local", "Launcher",
+                                       "launcher.log"))
+        lines = []
+        for path in found:
+            with open(path, encoding="utf-8", errors="replace") as file:
+                lines += [line[20:] for line in file.read().splitlines()]
+        return lines
+
+    def signed_product(self, links=None, **values):
         settings = {"title": "self-update-wine", "server": "127.0.0.1", "port": self.server.port,
                     "versionUrl": "/update/version.txt", "exeUrl": "/update/Launcher.exe", "version": "1.4"}
         settings.update(values)
         unsigned = os.path.join(self.work, "unsigned.exe")
         signed = os.path.join(self.work, "signed.exe")
         link = {"type": 4, "url": "about:blank", "x": 10, "y": 10, "width": 200, "height": 100}
-        test_product.write(LAUNCHER, unsigned, settings, [link])
+        test_product.write(LAUNCHER, unsigned, settings, [link] if links is None else links)
         if os.path.exists(signed):
             os.remove(signed)
         subprocess.run(["osslsigncode", "sign", "-certs", self.cert, "-key", self.key, "-h", "sha256", "-in", unsigned,
@@ -89,11 +100,46 @@ class SelfUpdateUnderWine(unittest.TestCase):
             self.assertEqual(process.wait(timeout=WAIT), 0, "the old program ends by itself")
             wait_until(lambda: "/update/version-new.txt" in self.server.paths(), WAIT, "the new version's start")
             self.assertEqual(read(exe), new)
-            self.assertFalse(os.path.exists(os.path.join(program_dir, "Launcher_back_up.exe")),
-                             "the new version removes the backup when it starts")
+            # The new version is kept once its window shows; the previous one, which
+            # watched it from the backup, then ends and the backup goes.
+            wait_until(lambda: not os.path.exists(os.path.join(program_dir, "Launcher_back_up.exe")), WAIT,
+                       "the backup removed once the new version was kept")
+            self.assertIn("update 1.30 kept: its first window showed", self.product_log())
             # The new version's own check is under way: its version file goes once it is read.
             wait_until(lambda: set(os.listdir(program_dir)) <= {"Launcher.exe", "Launcher_update.bat"}, WAIT,
                        "no downloads left behind (%s)" % os.listdir(program_dir))
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+            log.close()
+
+
+    def test_a_new_version_that_ends_before_its_window_is_taken_back(self):
+        # The new version's package has no link record: it ends at start, before any window.
+        program_dir = os.path.join(self.work, "Game")
+        os.makedirs(program_dir)
+        exe = os.path.join(program_dir, "Launcher.exe")
+        old = self.signed_product()
+        broken = self.signed_product(versionUrl="/update/version-new.txt", version="1.30", links=[])
+        with open(exe, "wb") as file:
+            file.write(old)
+        self.server.routes["/update/version.txt"] = Route(b"1.30\r\n")
+        self.server.routes["/update/Launcher.exe"] = Route(broken)
+        before = len(self.product_log())
+        log = open(os.path.join(self.work, "wine.log"), "wb")
+        process = subprocess.Popen([WINE_RUN, exe], cwd=program_dir, env=self.env, stdin=subprocess.DEVNULL,
+                                   stdout=log, stderr=log)
+        try:
+            self.assertEqual(process.wait(timeout=WAIT), 0, "the old program ends by itself")
+            wait_until(lambda: any(line.startswith("update 1.30 taken back: the new version ended before its window "
+                                                   "showed") for line in self.product_log()[before:]), WAIT,
+                       "the previous version put back")
+            self.assertEqual(read(exe), old)
+            # The previous version starts again and leaves that release alone.
+            wait_until(lambda: any(line.startswith("update 1.30 skipped: refused before")
+                                   for line in self.product_log()[before:]), WAIT, "the previous version's check")
+            self.assertEqual(read(exe), old)
         finally:
             if process.poll() is None:
                 process.kill()
