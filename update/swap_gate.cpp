@@ -97,12 +97,14 @@ SwapRequestResult SwapNowOrAfterGame(const std::string& download, const TrialRec
   {
     std::lock_guard lock(state.mutex);
     if (state.declined) {
+      hold.reset();  // Windows: this process's own hold would keep the file from going
       platform::RemoveFile(download);
       platform::LogEvent("update not installed", "the swap failed when it was last tried; it is tried at the next start");
       return SwapRequestResult::failed;
     }
     if (state.copyStarted) {
       // Not swapped under the copy the restart started (it checks for updates itself).
+      hold.reset();
       platform::RemoveFile(download);
       platform::LogEvent("update left to the restarted program", "the restart started it before the update came");
       return SwapRequestResult::superseded;

@@ -85,6 +85,38 @@ TEST(StampedDownloads, OneAnotherCopyHoldsStays) {
   fs::remove_all(dir);
 }
 
+// A download is held from the moment it is created, while its own process writes it.
+TEST(StampedDownloads, HeldFromItsCreationWhileItIsWritten) {
+  const fs::path dir = fs::temp_directory_path() / ("created-download-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string download = (dir / "43launcher").string();
+  std::unique_ptr<platform::HeldFile> hold = platform::HeldFile::Create(download);
+  ASSERT_NE(hold, nullptr);
+  std::ofstream(download, std::ios::binary | std::ios::trunc) << "half of it";
+  update::RemoveUnfinishedDownloads(dir.string(), {"launcher"});
+  EXPECT_TRUE(fs::exists(download));
+  hold.reset();
+  update::RemoveUnfinishedDownloads(dir.string(), {"launcher"});
+  EXPECT_FALSE(fs::exists(download));
+  fs::remove_all(dir);
+}
+
+// A new version on trial keeps the backup (the previous version) beside it.
+TEST(UpdateLeftovers, TheBackupStaysWhileANewVersionIsOnTrial) {
+  const fs::path dir = fs::temp_directory_path() / ("leftovers-trial-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / update::kBackupFileName) << "previous program";
+  std::ofstream(dir / update::kTrialFileName) << "offered=1.30\n";
+  update::RemoveUpdateLeftovers(dir.string());
+  EXPECT_TRUE(fs::exists(dir / update::kBackupFileName));
+  fs::remove(dir / update::kTrialFileName);
+  update::RemoveUpdateLeftovers(dir.string());
+  EXPECT_FALSE(fs::exists(dir / update::kBackupFileName));
+  fs::remove_all(dir);
+}
+
 // Start-up's clean-up removes the backup and the script, but never the running program,
 // whatever name it was started under.
 TEST(UpdateLeftovers, TheRunningProgramUnderTheBackupNameStays) {

@@ -373,7 +373,8 @@ class SelfUpdate(unittest.TestCase):
         if PLATFORM == "gtk":
             cases += [
                 ("no signature", {"signature": False},
-                 "refused: its signature file could not be fetched: the server answered status 404"),
+                 "not installed: its signature file could not be fetched: the server answered status 404; it is tried "
+                 "again at the next start"),
                 ("another key", {"signature": self.signature_of(self.new, key=self.signing.other_key)},
                  "refused: signature made with another key"),
                 ("tampered trusted comment",
@@ -435,7 +436,9 @@ class SelfUpdate(unittest.TestCase):
         wait_until(lambda: "/update/" + os.path.basename(install.exe) in self.server.paths(), WAIT, "the download")
         self.server.routes[VERSION_PATH] = Route(b"1.4")
         self.assertEqual(install.wait_exit(), 0, "the old process ends by itself")
-        wait_until(lambda: read(install.exe) == self.new, WAIT, "the new version in place")
+        # (Windows renames the running file away before the new one takes its name.)
+        wait_until(lambda: os.path.exists(install.exe) and read(install.exe) == self.new, WAIT,
+                   "the new version in place")
 
     def test_endless_version_file_is_cut_off(self):
         size = 200 * 1024 * 1024
@@ -490,7 +493,8 @@ class SelfUpdate(unittest.TestCase):
         wait_until(lambda: install.starts()[1:] == ["new"], WAIT, "the new version's start")
         self.assertEqual(install.starts(), ["old", "new"])
         self.assertEqual(read(install.exe), new)
-        self.assertIn("update %s accepted: installing it in place of version 1.4" % version, install.product_log())
+        self.assertTrue(install.logged("update %s accepted: installing it in place of version 1.4 (" % version),
+                        install.product_log())
         # The new version's own check finds nothing newer.
         wait_until(lambda: install.lines().count("posted 0") == 1, WAIT, "the new version's check")
         # Its start removed what the swap left behind. Under Wine, the command interpreter
@@ -499,10 +503,14 @@ class SelfUpdate(unittest.TestCase):
         expected = sorted(os.path.basename(p) for p in [install.exe] +
                           ([install.log, os.path.join(install.cwd, "update-probe.txt")]
                            if install.cwd == install.program_dir else []))
-        files = install.program_files()
-        if PLATFORM == "wine" and "Launcher_update.bat" in files:
-            files.remove("Launcher_update.bat")
-        self.assertEqual(files, expected)
+        # The backup goes once the previous version, which watched the new one from it, has
+        # ended.
+        def files():
+            names = install.program_files()
+            if PLATFORM == "wine" and "Launcher_update.bat" in names:
+                names.remove("Launcher_update.bat")
+            return names
+        wait_until(lambda: files() == expected, WAIT, "the swap's files cleared up (%s)" % files())
         install.end()
         wait_until(lambda: install.lines()[-1:] == ["exit"], WAIT, "the new version's end")
         if PLATFORM == "wine":
@@ -680,7 +688,7 @@ class SelfUpdate(unittest.TestCase):
             log = install.product_log()
             self.assertIn("update swap started", " ".join(log))
             self.assertIn("update not installed: the download could not take the executable's place; "
-                          "the old one was put back", log)
+                          "the previous version stays", log)
         install.end()
         wait_until(lambda: install.lines()[-1:] == ["exit"], WAIT, "the old program's end")
         self.assertEqual(install.starts(), ["old", "old"])
@@ -694,7 +702,8 @@ class SelfUpdate(unittest.TestCase):
                  'if not exist "%LAUNCHER_SWAP_EXECUTABLE%" goto restore',
                  'goto :eof', ':restore',
                  'rename "%LAUNCHER_SWAP_BACKUP%" "%LAUNCHER_SWAP_NAME%"',
-                 ':kept']
+                 ':kept',
+                 'if exist "%LAUNCHER_SWAP_TRIAL%" del "%LAUNCHER_SWAP_TRIAL%"']
         return ("@ping 127.0.0.1 -n 2 -w 1000 > nul \r\n" + "".join(line + "\r\n" for line in lines)).encode()
 
 

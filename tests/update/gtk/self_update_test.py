@@ -94,7 +94,7 @@ class SelfUpdate(unittest.TestCase):
             os.kill(pid, signal.SIGKILL)
         self.server.close()
 
-    def product(self, version_path="/update/version.txt", page="/launcher.html", links=None, **values):
+    def product(self, version_path="/update/version.txt", page="/launcher.html", links=None, skin=None, **values):
         """The program with a product whose update settings point at the test server
         (`links=[]`: none, so that the program ends at start, before any window)."""
         settings = {"title": "self-update-test", "gameheader": HEADER, "server": "127.0.0.1",
@@ -104,7 +104,7 @@ class SelfUpdate(unittest.TestCase):
         path = os.path.join(self.root, "product-%d" % time.monotonic_ns())
         link = {"type": 4, "url": "http://127.0.0.1:%d%s" % (self.server.port, page), "x": 10, "y": 10,
                 "width": 200, "height": 100}
-        test_product.write(PROGRAM, path, settings, [link] if links is None else links)
+        test_product.write(PROGRAM, path, settings, [link] if links is None else links, skin=skin)
         return read(path)
 
     def install(self, data):
@@ -319,9 +319,11 @@ class SelfUpdate(unittest.TestCase):
         self.assertEqual(read(self.exe), new)
         wait_until(lambda: os.listdir(self.program_dir) == ["launcher"], WAIT,
                    "the swap's files cleared up (%s)" % os.listdir(self.program_dir))
-        running = processes_in(self.program_dir)
-        self.assertEqual(running, processes_of(self.exe))
-        self.assertEqual(len(running), 1)
+        # The previous version, which watched the new one from the backup, ends once the
+        # new one is kept.
+        wait_until(lambda: processes_in(self.program_dir) == processes_of(self.exe), WAIT,
+                   "only the new version running")
+        self.assertEqual(len(processes_of(self.exe)), 1)
         self.assertEqual(self.server.paths().count("/update/version.txt"), 1, "the old version started again")
 
     def test_restart_while_an_update_waits_restarts_the_old_version_when_the_swap_fails(self):
@@ -448,17 +450,20 @@ class SelfUpdate(unittest.TestCase):
         self.assertNotIn("update 1.30 skipped", "\n".join(self.product_log()))
 
     def test_a_new_version_that_ends_before_its_window_is_taken_back(self):
-        # The new version's package ends the program at start (no link record), before any
-        # window: the previous version puts itself back, starts, and does not take that
-        # release again.
+        # The new version stops at a start-up message (its launcher picture is missing) and
+        # is killed there, before any window of its own: the previous version puts itself
+        # back, starts, and does not take that release again.
         old = self.product()
         self.install(old)
         self.server.routes["/update/version-new.txt"] = Route(b"1.30")
-        broken = self.product(version_path="/update/version-new.txt", version="1.30", links=[])
+        broken = self.product(version_path="/update/version-new.txt", version="1.30", skin=b"not a picture")
         self.publish(broken)
         process = self.start()
         self.assertEqual(process.wait(timeout=WAIT), 0, "the old client ends for the swap")
-        self.wait_worker_done("update 1.30 taken back: the new version ended before its window showed")
+        wait_until(lambda: read(self.exe) == broken and processes_of(self.exe), WAIT, "the new version's start")
+        for pid in processes_of(self.exe):
+            os.kill(pid, signal.SIGKILL)
+        self.wait_worker_done("update 1.30 taken back: the new version ended before its window showed (exit status 137)")
         self.assertEqual(read(self.exe), old)
         # The previous version runs again: it fetches the release, knows it and skips it.
         self.wait_worker_done("update 1.30 skipped: refused before (the new version ended before its window showed")
@@ -476,7 +481,7 @@ class SelfUpdate(unittest.TestCase):
         new = self.new_version()
         self.server.routes["/update/version.txt"] = Route(b"1.4")
         self.server.routes["/update/version-broken.txt"] = Route(b"1.30")
-        broken = self.product(version_path="/update/version-broken.txt", version="1.30", links=[])
+        broken = self.product(version_path="/update/version-broken.txt", version="1.30", links=[])  # ends at start
         trial = os.path.join(self.program_dir, "Launcher_update.trial")
         backup = os.path.join(self.program_dir, "Launcher_back_up")
         cases = [
@@ -489,6 +494,7 @@ class SelfUpdate(unittest.TestCase):
         ]
         for name, placed, kept, left, on_trial, runs, logged in cases:
             with self.subTest(name):
+                self.server.requests.clear()
                 shutil.rmtree(self.program_dir)
                 os.makedirs(self.program_dir)
                 shutil.rmtree(self.state, ignore_errors=True)

@@ -36,6 +36,23 @@ def read(path):
         return file.read()
 
 
+def wine_processes(ending):
+    """Pids of the processes with a command-line word ending with `ending` (a Windows
+    path's end) or its Unix form."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as file:
+                words = file.read().decode("utf-8", "replace").split("\0")
+        except OSError:
+            continue
+        if any(word.endswith(ending) or word.endswith(ending.replace("\\", "/")) for word in words):
+            pids.append(int(entry))
+    return pids
+
+
 class SelfUpdateUnderWine(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="launcher-wine-update-")
@@ -67,14 +84,14 @@ class SelfUpdateUnderWine(unittest.TestCase):
                 lines += [line[20:] for line in file.read().splitlines()]
         return lines
 
-    def signed_product(self, links=None, **values):
+    def signed_product(self, skin=None, **values):
         settings = {"title": "self-update-wine", "server": "127.0.0.1", "port": self.server.port,
                     "versionUrl": "/update/version.txt", "exeUrl": "/update/Launcher.exe", "version": "1.4"}
         settings.update(values)
         unsigned = os.path.join(self.work, "unsigned.exe")
         signed = os.path.join(self.work, "signed.exe")
         link = {"type": 4, "url": "about:blank", "x": 10, "y": 10, "width": 200, "height": 100}
-        test_product.write(LAUNCHER, unsigned, settings, [link] if links is None else links)
+        test_product.write(LAUNCHER, unsigned, settings, [link], skin=skin)
         if os.path.exists(signed):
             os.remove(signed)
         subprocess.run(["osslsigncode", "sign", "-certs", self.cert, "-key", self.key, "-h", "sha256", "-in", unsigned,
@@ -116,12 +133,13 @@ class SelfUpdateUnderWine(unittest.TestCase):
 
 
     def test_a_new_version_that_ends_before_its_window_is_taken_back(self):
-        # The new version's package has no link record: it ends at start, before any window.
+        # The new version stops at a start-up message (its launcher picture cannot be read)
+        # and is killed there, before any window of its own.
         program_dir = os.path.join(self.work, "Game")
         os.makedirs(program_dir)
         exe = os.path.join(program_dir, "Launcher.exe")
         old = self.signed_product()
-        broken = self.signed_product(versionUrl="/update/version-new.txt", version="1.30", links=[])
+        broken = self.signed_product(versionUrl="/update/version-new.txt", version="1.30", skin=b"not a picture")
         with open(exe, "wb") as file:
             file.write(old)
         self.server.routes["/update/version.txt"] = Route(b"1.30\r\n")
@@ -132,6 +150,12 @@ class SelfUpdateUnderWine(unittest.TestCase):
                                    stdout=log, stderr=log)
         try:
             self.assertEqual(process.wait(timeout=WAIT), 0, "the old program ends by itself")
+            # The new version, started by the previous one that watches it from the backup.
+            wanted = "\\Game\\Launcher.exe"
+            wait_until(lambda: os.path.exists(exe) and read(exe) == broken and wine_processes(wanted), WAIT,
+                       "the new version's start")
+            for pid in wine_processes(wanted):
+                os.kill(pid, 9)
             wait_until(lambda: any(line.startswith("update 1.30 taken back: the new version ended before its window "
                                                    "showed") for line in self.product_log()[before:]), WAIT,
                        "the previous version put back")

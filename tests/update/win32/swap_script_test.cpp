@@ -52,11 +52,11 @@ class OpenElsewhere {
 // Writes the script as the program does and runs it hidden with its variables, as the
 // program starts it; waits for the command interpreter to end.
 void RunScript(const std::string& scriptPath, const std::string& executable, const std::string& download,
-               bool restart) {
+               const std::string& trial, bool restart) {
   const std::optional<std::string> text = platform::ScriptText(update::BatchSwapScript(restart));
   ASSERT_TRUE(text.has_value());
   WriteWholeFile(scriptPath, *text);
-  for (const auto& variable : update::BatchSwapVariables(executable, download)) {
+  for (const auto& variable : update::BatchSwapVariables(executable, download, trial)) {
     platform::PutEnvironmentVariable(variable.first, variable.second);
   }
   std::wstring commandLine = L"\"" + PathOf(scriptPath).wstring() + L"\"";
@@ -84,10 +84,13 @@ struct SwapCase {
   const char* started;  // the line the stand-in records, empty when nothing starts
 };
 
+// Installed with a restart, the previous version starts from the backup to watch the new
+// one; after a failure the program at the executable's path starts again.
+
 TEST(BatchSwapUnderCmd, EveryOutcomeLeavesAWorkingExecutable) {
   const SwapCase cases[] = {
       // (Not "%": Wine's cmd expands a variable's value once more, Windows' does not.)
-      {"installed", "swap & (co)", Fault::none, true, "new", "new installed"},
+      {"installed", "swap & (co)", Fault::none, true, "new", "old installed"},
       {"installed, no restart", "plain", Fault::none, false, "new", ""},
       {"download missing", "plain", Fault::downloadMissing, true, "old", "old no-download"},
       {"download missing, no restart", "plain", Fault::downloadMissing, false, "old", ""},
@@ -95,9 +98,9 @@ TEST(BatchSwapUnderCmd, EveryOutcomeLeavesAWorkingExecutable) {
       {"download held open", "held download", Fault::downloadOpen, true, "old", "old download-not-placed"},
       {"download held open, no restart", "plain", Fault::downloadOpen, false, "old", ""},
       // Paths in the console's code page (Wine's is 437) and outside it.
-      {"accented path", "Caf\xC3\xA9 swap", Fault::none, true, "new", "new installed"},
+      {"accented path", "Caf\xC3\xA9 swap", Fault::none, true, "new", "old installed"},
       {"chinese path", "\xE6\xB8\xB8\xE6\x88\x8F \xE5\x90\xAF\xE5\x8A\xA8", Fault::none, true, "new",
-       "new installed"},
+       "old installed"},
       {"chinese path, download held open", "\xE6\xB8\xB8\xE6\x88\x8F", Fault::downloadOpen, true, "old",
        "old download-not-placed"},
   };
@@ -110,14 +113,16 @@ TEST(BatchSwapUnderCmd, EveryOutcomeLeavesAWorkingExecutable) {
     const std::string executable = dir + "\\Launcher.exe";
     const std::string download = dir + "\\-42Launcher.exe";
     const std::string backup = dir + "\\Launcher_back_up.exe";
+    const std::string trial = dir + "\\Launcher_update.trial";
     WriteWholeFile(executable, oldProgram);
+    WriteWholeFile(trial, "record");
     if (c.fault != Fault::downloadMissing) WriteWholeFile(download, newProgram);
     {
       std::unique_ptr<OpenElsewhere> held;
       if (c.fault == Fault::targetOpen) held = std::make_unique<OpenElsewhere>(executable);
       if (c.fault == Fault::downloadOpen) held = std::make_unique<OpenElsewhere>(download);
       ASSERT_TRUE(held == nullptr || held->IsOpen());
-      RunScript(dir + "\\Launcher_update.bat", executable, download, c.restart);
+      RunScript(dir + "\\Launcher_update.bat", executable, download, trial, c.restart);
     }
     const std::string program = ReadWholeFile(executable);
     EXPECT_EQ(MarkOf(program), c.program);
@@ -128,6 +133,7 @@ TEST(BatchSwapUnderCmd, EveryOutcomeLeavesAWorkingExecutable) {
       EXPECT_FALSE(platform::FileExists(backup));
       EXPECT_EQ(platform::FileExists(download), c.fault != Fault::downloadMissing);
     }
+    EXPECT_EQ(platform::FileExists(trial), c.fault == Fault::none) << "a failed swap ends the trial";
     const std::string started = ReadWholeFile(dir + "\\started.txt");
     EXPECT_EQ(started, *c.started ? std::string(c.started) + "\n" : std::string());
   }
@@ -157,6 +163,21 @@ TEST(HeldDownload, AnotherCopysCleanUpLeavesIt) {
   update::RemoveUnfinishedDownloads(temp / "", {"Launcher.exe"});
   EXPECT_TRUE(platform::FileExists(download));
   EXPECT_EQ(ReadWholeFile(download), "verified");
+  hold.reset();
+  update::RemoveUnfinishedDownloads(temp / "", {"Launcher.exe"});
+  EXPECT_FALSE(platform::FileExists(download));
+}
+
+// A download held from its creation is written by its own process, and another copy's
+// clean-up leaves it.
+TEST(HeldDownload, HeldFromItsCreationWhileItIsWritten) {
+  TempDir temp;
+  const std::string download = temp / "23Launcher.exe";
+  std::unique_ptr<platform::HeldFile> hold = platform::HeldFile::Create(download);
+  ASSERT_NE(hold, nullptr);
+  WriteWholeFile(download, "half of it");
+  update::RemoveUnfinishedDownloads(temp / "", {"Launcher.exe"});
+  EXPECT_EQ(ReadWholeFile(download), "half of it");
   hold.reset();
   update::RemoveUnfinishedDownloads(temp / "", {"Launcher.exe"});
   EXPECT_FALSE(platform::FileExists(download));
