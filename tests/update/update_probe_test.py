@@ -630,8 +630,11 @@ class SelfUpdate(unittest.TestCase):
         install.start()
         wait_until(lambda: install.starts() == ["old", "new"], WAIT, "the next start")
         install.wait_line("posted 0")
-        self.assertFalse(os.path.exists(backup))
-        self.assertFalse(os.path.exists(script))
+        # It hands itself to the previous version to be watched, and once it is kept the
+        # backup and the script go. (Under Wine, the command interpreter is long gone.)
+        wait_until(lambda: not os.path.exists(backup) and not os.path.exists(script), WAIT,
+                   "the swap's files cleared up (%s)" % install.program_files())
+        self.assertTrue(install.logged("update 1.30 kept: its first window showed"), install.product_log())
         install.end("launcher")
         self.assertEqual(install.wait_exit(), 0)
 
