@@ -399,7 +399,18 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"NotAnExecutable", {"TEXT", "DIR"}, 1, "not a Windows (PE) or Linux (ELF) executable"},
         CommandCase{"ConfigDirMissing", {"EXE", "NONE"}, 1, "none: not a directory"},
         CommandCase{"PrintUnpacked", {"--print", "EXE"}, 1, "Launcher.exe: no package"},
-        CommandCase{"PrintMissing", {"--print", "NONE"}, 1, "none: cannot read the file"}),
+        CommandCase{"PrintMissing", {"--print", "NONE"}, 1, "none: cannot read the file"},
+        CommandCase{"VerifyReleaseWithoutProduct", {"verify-release"}, 2, "verify-release needs exactly one PRODUCT"},
+        CommandCase{"VerifyReleaseTwoProducts", {"verify-release", "EXE", "EXE"}, 2,
+                    "verify-release needs exactly one PRODUCT"},
+        CommandCase{"VerifyReleaseUnknownOption", {"verify-release", "EXE", "--replace"}, 2,
+                    "unknown option --replace for verify-release"},
+        CommandCase{"VerifyReleaseSourceWithoutValue", {"verify-release", "EXE", "--executable"}, 2,
+                    "option --executable needs a file or an address"},
+        CommandCase{"VerifyReleaseSourceTwice", {"verify-release", "EXE", "--signature", "TEXT", "--signature", "TEXT"},
+                    2, "option --signature is given twice"},
+        CommandCase{"VerifyReleaseUnpacked", {"verify-release", "EXE"}, 1, "Launcher.exe: no package"},
+        CommandCase{"VerifyReleaseMissing", {"verify-release", "NONE"}, 1, "none: cannot read the file"}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

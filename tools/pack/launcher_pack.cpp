@@ -8,6 +8,7 @@
 #include "tools/pack/print_command.h"
 #include "tools/pack/run_command.h"
 #include "tools/pack/starter_product.h"
+#include "tools/pack/verify_release_command.h"
 
 namespace pack {
 
@@ -24,6 +25,7 @@ int RunLauncherPack(const std::vector<std::string>& args, std::ostream& out, std
     case PackOptions::Command::newProduct: return WriteStarterProduct(options.newDirectory, out, err);
     case PackOptions::Command::run: return RunProduct(options.configDir, options.program, err);
     case PackOptions::Command::deb: return PackDebian(options, err);
+    case PackOptions::Command::verifyRelease: return VerifyRelease(options, out, err);
     case PackOptions::Command::pack: break;
   }
   return PackProduct(options, err);

@@ -9,6 +9,8 @@ std::string UsageText() {
          "       launcher-pack --print FILE\n"
          "       launcher-pack new DIR\n"
          "       launcher-pack run CONFIG_DIR [PROGRAM]\n"
+         "       launcher-pack verify-release PRODUCT [--version-file FILE|URL]\n"
+         "                     [--executable FILE|URL] [--signature FILE|URL]\n"
          "       launcher-pack --help\n"
          "\n"
          "Appends the product's configuration directory CONFIG_DIR (its config/ directory, holding\n"
@@ -27,6 +29,8 @@ std::string UsageText() {
          "  run CONFIG_DIR [PROGRAM]\n"
          "               check and pack the product into a temporary copy of PROGRAM (default: the\n"
          "               launcher beside launcher-pack), run it and remove the copy afterwards\n"
+         "  verify-release PRODUCT\n"
+         "               check a release as a player's client running PRODUCT would (see below)\n"
          "\n"
          "The product's format: docs/product.md. The program logs what it did to\n"
          "~/.local/state/NAME/launcher.log (Linux; $XDG_STATE_HOME when set) or\n"
@@ -38,8 +42,67 @@ std::string UsageText() {
          "built-in icon), and the packages the program loads as dependencies. The version is\n"
          "the product's [global] version. Strip EXECUTABLE before, never after packing.\n"
          "\n"
-         "Exit status: 0 done, 1 product refused or input unreadable, 2 usage error.\n";
+         "verify-release runs the program's own acceptance rules on a release before it is\n"
+         "published. PRODUCT is the packed executable players run now (the Linux launcher or a\n"
+         "Windows Launcher.exe); the release is the version file, the new executable and, for a\n"
+         "Linux product, its minisign signature, each a local file or an http(s) address. What is\n"
+         "not given is fetched from PRODUCT's own update addresses (server, port, versionUrl,\n"
+         "exeUrl and exeUrl + \".minisig\" in its cg.txt), with the program's limits. It prints each\n"
+         "verdict with the reason a player's log would give, the signer (minisign key id, or the\n"
+         "certificate's SHA-256 thumbprint) and what a player's client would do. Of a Windows\n"
+         "signature it checks the form and the signer certificate; whether the signature is\n"
+         "valid, Windows checks on the player's machine.\n"
+         "\n"
+         "Exit status: 0 done, 1 product refused or input unreadable, 2 usage error.\n"
+         "verify-release: 0 a player's client would install the release, 1 it would refuse it or\n"
+         "not update (or PRODUCT cannot be read), 3 it would try again at its next start\n"
+         "(something could not be fetched or read).\n";
 }
+
+namespace {
+
+// verify-release PRODUCT [--version-file X] [--executable X] [--signature X].
+bool ParseVerifyRelease(const std::vector<std::string>& args, PackOptions& options, std::string& error) {
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string* source = arg == "--version-file" ? &options.versionSource
+                          : arg == "--executable" ? &options.executableSource
+                          : arg == "--signature"  ? &options.signatureSource
+                                                  : nullptr;
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      operands.push_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.command = PackOptions::Command::help;
+      return true;
+    } else if (source != nullptr) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "option " + arg + " needs a file or an address";
+        return false;
+      }
+      if (!source->empty()) {
+        error = "option " + arg + " is given twice";
+        return false;
+      }
+      *source = args[++i];
+    } else {
+      error = "unknown option " + arg + " for verify-release";
+      return false;
+    }
+  }
+  if (operands.size() != 1 || operands[0].empty()) {
+    error = "verify-release needs exactly one PRODUCT";
+    return false;
+  }
+  options.command = PackOptions::Command::verifyRelease;
+  options.product = operands[0];
+  return true;
+}
+
+}  // namespace
 
 bool ParseOptions(const std::vector<std::string>& args, PackOptions& options, std::string& error) {
   options = {};
@@ -62,6 +125,7 @@ bool ParseOptions(const std::vector<std::string>& args, PackOptions& options, st
     if (args.size() == 3) options.program = args[2];
     return true;
   }
+  if (!args.empty() && args[0] == "verify-release") return ParseVerifyRelease(args, options, error);
   const bool deb = !args.empty() && args[0] == "deb";
   bool print = false;
   bool outputGiven = false;
