@@ -237,7 +237,7 @@ TEST_F(DebPackage, RefusedWithoutWritingAnything) {
       {"no version", [](DebPackage& t) { EditConfig(t.configDir_, "version=1.30\r\n", ""); }, "mygame",
        "A <a@example.com>", "version"},
       {"a version that is no package version", [](DebPackage& t) { EditConfig(t.configDir_, "=1.30", "=v1.30"); },
-       "mygame", "A <a@example.com>", "version \"v1.30\""},
+       "mygame", "A <a@example.com>", "version: \"v1.30\" is not a version"},
       {"a library no package ships",
        [](DebPackage& t) { WriteFile(t.program_, ElfProgram({"libc.so.6", "libfancy.so.2"})); }, "mygame",
        "A <a@example.com>", "libfancy.so.2"},
