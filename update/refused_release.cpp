@@ -6,17 +6,12 @@
 #include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/product_log.h"
+#include "update/record_text.h"
 
 namespace update {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 8192;
-
-std::string Cleaned(std::string_view value) {
-  std::string text;
-  for (const char c : value) text += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
-  return text;
-}
 
 // Digits at the start of `value` (a "-" first for a negative one); 0 when there are none.
 std::int64_t NumberOf(std::string_view value) {
@@ -46,23 +41,16 @@ std::string PathHash(std::string_view path) {
 }  // namespace
 
 std::string RefusedReleaseText(const RefusedRelease& release) {
-  return "install=" + Cleaned(release.install) + "\noffered=" + Cleaned(release.offered) +
+  return "install=" + RecordValue(release.install) + "\noffered=" + RecordValue(release.offered) +
          "\nrefusedAt=" + std::to_string(release.refusedAt) + "\nsize=" + std::to_string(release.size) +
-         "\nsha256=" + Cleaned(release.sha256) + "\nreason=" + Cleaned(release.reason) + "\n";
+         "\nsha256=" + RecordValue(release.sha256) + "\nreason=" + RecordValue(release.reason) + "\n";
 }
 
 std::optional<RefusedRelease> ParseRefusedRelease(std::string_view text) {
   RefusedRelease release;
   bool haveInstall = false;
   bool haveOffered = false;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view key = line.substr(0, equals);
-    const std::string_view value = line.substr(equals + 1);
+  ForEachRecordLine(text, [&](std::string_view key, std::string_view value) {
     if (key == "install") {
       release.install = std::string(value);
       haveInstall = true;
@@ -78,14 +66,14 @@ std::optional<RefusedRelease> ParseRefusedRelease(std::string_view text) {
     } else if (key == "reason") {
       release.reason = std::string(value);
     }
-  }
+  });
   if (!haveInstall || !haveOffered) return std::nullopt;
   return release;
 }
 
 bool StillRefuses(const RefusedRelease& release, std::string_view install, std::string_view offered,
                   std::int64_t now) {
-  return release.install == Cleaned(install) && release.offered == Cleaned(offered) && now >= release.refusedAt &&
+  return release.install == RecordValue(install) && release.offered == RecordValue(offered) && now >= release.refusedAt &&
          now - release.refusedAt < kRefusalLifetimeSeconds;
 }
 

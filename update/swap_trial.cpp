@@ -13,6 +13,7 @@
 #include "platform/path_names.h"
 #include "platform/process.h"
 #include "platform/product_log.h"
+#include "update/record_text.h"
 #include "update/refused_release.h"
 #include "update/swap_script.h"
 #include "update/update_files.h"
@@ -36,12 +37,6 @@ struct Trial {
 Trial& ThisRun() {
   static Trial trial;
   return trial;
-}
-
-std::string Cleaned(std::string_view value) {
-  std::string text;
-  for (const char c : value) text += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c;
-  return text;
 }
 
 std::string BackupBeside(const std::string& executable) {
@@ -107,21 +102,14 @@ int Watch(const std::string& executable) {
 }  // namespace
 
 std::string TrialRecordText(const TrialRecord& record) {
-  return "offered=" + Cleaned(record.offered) + "\nsize=" + std::to_string(record.size) +
-         "\nsha256=" + Cleaned(record.sha256) + "\n";
+  return "offered=" + RecordValue(record.offered) + "\nsize=" + std::to_string(record.size) +
+         "\nsha256=" + RecordValue(record.sha256) + "\n";
 }
 
 std::optional<TrialRecord> ParseTrialRecord(std::string_view text) {
   TrialRecord record;
   bool haveSize = false;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view key = line.substr(0, equals);
-    const std::string_view value = line.substr(equals + 1);
+  ForEachRecordLine(text, [&](std::string_view key, std::string_view value) {
     if (key == "offered") {
       record.offered = std::string(value);
     } else if (key == "size") {
@@ -137,7 +125,7 @@ std::optional<TrialRecord> ParseTrialRecord(std::string_view text) {
     } else if (key == "sha256") {
       record.sha256 = std::string(value);
     }
-  }
+  });
   if (!haveSize || record.sha256.size() != 64) return std::nullopt;
   return record;
 }
