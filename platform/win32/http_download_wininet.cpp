@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "platform/file_stream.h"
 #include "platform/http_download.h"
@@ -42,20 +43,18 @@ HttpDownloadResult SendFailure(DWORD error) {
 
 HttpDownloadOutcome HttpDownloadToFile(const std::string& url, const std::string& localPath,
                                        const std::string& userAgent, const HttpDownloadLimits& limits) {
-  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limits.deadlineSeconds) * 1000;
   // Always from the server, never from the cache; bytes as they are. An https address
   // gets INTERNET_FLAG_SECURE and WinINet's own certificate checks.
-  win32::GetRequest get;
-  if (!win32::SendGetRequest(url, userAgent,
-                             INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_TRANSFER_BINARY,
-                             kConnectSeconds * 1000, kStallSeconds * 1000, get)) {
+  win32::DeadlineRequest get(GetTickCount64() + static_cast<ULONGLONG>(limits.deadlineSeconds) * 1000);
+  if (!get.Send(url, userAgent, INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_TRANSFER_BINARY,
+                kConnectSeconds * 1000, kStallSeconds * 1000)) {
     return {SendFailure(GetLastError()), 0};
   }
-  const DWORD status = win32::ResponseStatus(get.request.Get());
+  const DWORD status = win32::ResponseStatus(get.Handle());
   if (status == 0) return {HttpDownloadResult::statusUnreadable, 0};
   const int shownStatus = static_cast<int>(status);
   if (status < 200 || status > 299) return {HttpDownloadResult::badStatus, shownStatus};
-  const std::int64_t announced = AnnouncedLength(get.request.Get());
+  const std::int64_t announced = AnnouncedLength(get.Handle());
   if (announced > 0 && static_cast<std::uint64_t>(announced) > limits.maxBytes) {
     return {HttpDownloadResult::tooLarge, shownStatus};
   }
@@ -63,16 +62,12 @@ HttpDownloadOutcome HttpDownloadToFile(const std::string& url, const std::string
   if (file == nullptr) return {HttpDownloadResult::cannotCreateFile, shownStatus};
 
   std::uint64_t received = 0;
-  char buffer[1023];
+  // Large reads: each one is a call on the request's helper thread.
+  std::vector<char> buffer(64 * 1024);
   HttpDownloadResult result = HttpDownloadResult::ok;
   for (;;) {
-    // A read waits at most the stall time, so the deadline is noticed soon after it passes.
-    if (GetTickCount64() > deadline) {
-      result = HttpDownloadResult::timedOut;
-      break;
-    }
     DWORD read = 0;
-    if (!InternetReadFile(get.request.Get(), buffer, sizeof(buffer), &read)) {
+    if (!get.Read(buffer.data(), static_cast<DWORD>(buffer.size()), read)) {
       result = GetLastError() == ERROR_INTERNET_TIMEOUT ? HttpDownloadResult::timedOut
                                                         : HttpDownloadResult::connectionFailed;
       break;
@@ -83,7 +78,7 @@ HttpDownloadOutcome HttpDownloadToFile(const std::string& url, const std::string
       break;
     }
     received += read;
-    if (std::fwrite(buffer, 1, read, file) != read) {
+    if (std::fwrite(buffer.data(), 1, read, file) != read) {
       result = HttpDownloadResult::writeFailed;
       break;
     }

@@ -1,18 +1,19 @@
 """A real HTTP server on loopback for self-update tests: files by path, and the ways a
 server goes wrong (a body shorter than it announces, an answer held back until the test
 releases it, a server that accepts and never answers, an endless body made up as it is
-sent). With a certificate and key it speaks https."""
+sent, an answer dripped a byte at a time). With a certificate and key it speaks https."""
 import http.server
 import socket
 import ssl
 import threading
+import time
 
 
 class Route:
     """What the server does for one path."""
 
     def __init__(self, body=b"", status=200, announced=None, held=None, silent=False, generated=0,
-                 announce_generated=True):
+                 announce_generated=True, drip=None):
         self.body = body
         self.status = status
         self.announced = len(body) if announced is None else announced
@@ -23,6 +24,12 @@ class Route:
         self.generated = generated
         self.announce_generated = announce_generated
         self.sent = 0
+        # drip=(what, every, lasting): the answer, one byte every `every` seconds for
+        # `lasting` seconds; what is "head" (the status line and headers dripped) or
+        # "body" (the head at once, then the body dripped). `dripped` counts the answers
+        # whose drip ran to its end with the client still there.
+        self.drip = drip
+        self.dripped = 0
 
 
 class UpdateServer:
@@ -52,6 +59,9 @@ class UpdateServer:
                 if route.generated:
                     self.send_generated(route)
                     return
+                if route.drip:
+                    self.send_dripped(route)
+                    return
                 self.send_response(route.status)
                 self.send_header("Content-Length", str(route.announced))
                 self.send_header("Connection", "close")
@@ -73,6 +83,36 @@ class UpdateServer:
                         route.sent += len(chunk)
                 except OSError:
                     pass
+                self.close_connection = True
+
+            def send_dripped(self, route):
+                what, every, lasting = route.drip
+                count = max(1, int(lasting / every))
+                head = ("HTTP/1.1 200 OK\r\nContent-Length: %d\r\nConnection: close\r\n" % count).encode()
+                if what == "head":
+                    # Padding lets the head itself last as long as the drip.
+                    head += b"X-Padding: " + b"p" * count + b"\r\n\r\n"
+                    dripped = head
+                else:
+                    dripped = b"7" * count
+                    self.wfile.write(head + b"\r\n")
+                    self.wfile.flush()
+                ran_out = True
+                try:
+                    end = time.monotonic() + lasting
+                    for byte in dripped:
+                        if time.monotonic() >= end:
+                            break
+                        if server.stopping.wait(every):
+                            ran_out = False
+                            break
+                        self.wfile.write(bytes([byte]))
+                        self.wfile.flush()
+                except OSError:
+                    ran_out = False  # the client hung up
+                if ran_out:
+                    with server.lock:
+                        route.dripped += 1
                 self.close_connection = True
 
             def log_message(self, *args):

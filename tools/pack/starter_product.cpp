@@ -215,7 +215,9 @@ std::string Comment(const std::string& text) {
     const std::string word = text.substr(start, end - start);
     if (line.size() + 1 + word.size() > 90 && line.size() > 1) {
       out += line + "\r\n";
-      line = ";";
+      // Not `line = ";"`: GCC 12 at -O3 reports a false -Wrestrict on assigning a
+      // one-character literal to a string (GCC bug 105329).
+      line.assign(1, ';');
     }
     line += " " + word;
     start = end + 1;

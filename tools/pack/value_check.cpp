@@ -20,7 +20,9 @@ using configuration::LauncherConfig;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Characters, not one-character literals, before a string: GCC 12 at -O3 reports a false
+// -Wrestrict on `"x" + string` (GCC bug 105329).
+std::string Quoted(std::string_view text) { return '"' + std::string(text) + '"'; }
 
 bool AllOf(std::string_view text, int (*accept)(int)) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [accept](char c) {
@@ -76,7 +78,8 @@ void CheckUpdateKey(const LauncherConfig& config, Findings& findings) {
                  "`minisign -G` wrote (56 characters beginning with RW)");
 }
 
-std::string FunctionKey(std::int32_t key) { return "F" + std::to_string(key); }
+// 'F', not "F": see Quoted.
+std::string FunctionKey(std::int32_t key) { return 'F' + std::to_string(key); }
 
 // Record types the game window acts on, and the function keys the records bind.
 void CheckGameRecords(const LauncherConfig& config, Findings& findings) {
