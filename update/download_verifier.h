@@ -15,6 +15,12 @@
 
 namespace update {
 
+// The words of the Windows signature verdicts (the program's log and launcher-pack's
+// release check say the same).
+inline constexpr const char* kRunningProgramNotSigned = "the running program is not signed";
+inline constexpr const char* kNoValidCodeSignature = "no valid code signature";
+inline constexpr const char* kSignedByAnotherCertificate = "signed with another certificate than the running program";
+
 struct ReleaseVerdict {
   enum class Kind {
     accepted,

@@ -8,7 +8,7 @@ namespace update {
 using Kind = ReleaseVerdict::Kind;
 
 std::string DownloadVerifier::WhyNoneCanBeAccepted() const {
-  return platform::RunningProgramIsSigned() ? std::string() : "the running program is not signed";
+  return platform::RunningProgramIsSigned() ? std::string() : kRunningProgramNotSigned;
 }
 
 std::string DownloadVerifier::TrustedSigner() const {
@@ -26,11 +26,11 @@ ReleaseVerdict DownloadVerifier::CheckSignature(const std::string& path) const {
   }
   switch (platform::CheckSignerAgainstRunningProgram(path)) {
     case platform::SignerCheck::sameSigner: return {Kind::accepted, {}};
-    case platform::SignerCheck::notValid: return {Kind::refused, "no valid code signature"};
+    case platform::SignerCheck::notValid: return {Kind::refused, kNoValidCodeSignature};
     case platform::SignerCheck::otherSigner:
-      return {Kind::refused, "signed with another certificate than the running program"};
+      return {Kind::refused, kSignedByAnotherCertificate};
   }
-  return {Kind::refused, "no valid code signature"};
+  return {Kind::refused, kNoValidCodeSignature};
 }
 
 }  // namespace update

@@ -41,9 +41,9 @@ using Kind = update::ReleaseVerdict::Kind;
 using Bytes = std::vector<std::uint8_t>;
 
 // The Windows program's refusals (its signature check runs on Windows only).
-constexpr const char* kNotSigned = "the running program is not signed";
-constexpr const char* kNoValidSignature = "no valid code signature";
-constexpr const char* kOtherCertificate = "signed with another certificate than the running program";
+constexpr const char* kNotSigned = update::kRunningProgramNotSigned;
+constexpr const char* kNoValidSignature = update::kNoValidCodeSignature;
+constexpr const char* kOtherCertificate = update::kSignedByAnotherCertificate;
 
 // A fresh directory for the downloads, removed with them.
 class WorkDirectory {
