@@ -32,7 +32,8 @@ std::string ControlText(const DebProduct& product);
 // /usr/bin/<package>: runs the player's own copy of the program under
 // $XDG_DATA_HOME/<package>/ (default ~/.local/share), copied from /usr/lib/<package>/ when
 // missing or when the installed package is newer than the one the copy was made from. The
-// self-update replaces that copy, which needs no root.
+// self-update replaces that copy, which needs no root. It runs nothing from that directory
+// unless the directory and every one above it is safe from other users (see the script).
 std::string CommandScript(const DebProduct& product);
 
 // /usr/share/applications/<package>.desktop: the menu entry starting the command.
