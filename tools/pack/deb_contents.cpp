@@ -10,7 +10,8 @@ namespace {
 bool IsLowerOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool IsAlnum(char c) { return IsLowerOrDigit(c) || (c >= 'A' && c <= 'Z'); }
 
-// Control-file text for a single-line field: line breaks would start new fields.
+// Control-file text for a single-line field: line breaks would start new fields (the
+// package's texts hold none: ControlCharacterIn refuses them).
 std::string OneLine(const std::string& text) {
   std::string out;
   for (const char c : text) out += c == '\n' || c == '\r' ? ' ' : c;
@@ -40,6 +41,24 @@ bool IsDebMaintainer(const std::string& maintainer) {
   const std::size_t at = maintainer.find('@', open == std::string::npos ? 0 : open);
   return open != std::string::npos && open > 0 && at != std::string::npos && maintainer.size() > at + 2 &&
          maintainer.back() == '>' && maintainer.find_first_of("\n\r,") == std::string::npos;
+}
+
+std::string ControlCharacterIn(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    unsigned code = 0x100;  // none
+    if (byte < 0x20 || byte == 0x7f) {
+      code = byte;
+    } else if (byte == 0xc2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9f) code = next;
+    }
+    if (code == 0x100) continue;
+    char name[8];
+    std::snprintf(name, sizeof name, "U+%04X", code);
+    return name;
+  }
+  return {};
 }
 
 std::string ControlText(const DebProduct& product) {
@@ -148,11 +167,26 @@ std::string CopyrightText(const DebProduct& product, std::time_t when) {
          " " + product.maintainer + "\n\nThe program in this package is distributed under the publisher's terms.\n";
 }
 
+// Text that roff shows as written: a backslash is its escape character ("\e" shows one),
+// "-" would be a hyphen ("\-" is the character typed), and a "." or "'" starting a line
+// would make it a request (the empty "\&" before it keeps it text, wherever it lands).
+std::string RoffText(const std::string& text) {
+  std::string out = !text.empty() && (text[0] == '.' || text[0] == '\'') ? "\\&" : "";
+  for (const char c : text) {
+    if (c == '\\') {
+      out += "\\e";
+    } else if (c == '-') {
+      out += "\\-";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string ManualPage(const DebProduct& product) {
-  // roff: "-" is a hyphen; a minus (as in option names and the NAME line) is "\-".
-  std::string name;
-  for (const char c : product.package) name += c == '-' ? std::string("\\-") : std::string(1, c);
-  const std::string title = OneLine(product.title.empty() ? product.package : product.title);
+  const std::string name = RoffText(product.package);
+  const std::string title = RoffText(OneLine(product.title.empty() ? product.package : product.title));
   return ".TH " + name + " 6 \"\" \"" + product.version + "\" \"Games\"\n"
          ".SH NAME\n" + name + " \\- " + title + " launcher\n"
          ".SH SYNOPSIS\n.B " + name + "\n"
