@@ -1,8 +1,8 @@
 // Crash services on Linux: fault signals caught on an alternate stack, the dump file, the
 // reporter found on the program search path and started without a shell, and the death by
-// the original signal, and the dump's line (or why there is none) in the product's log. Everything the handler
-// calls is async-signal-safe; what needs the C library's locks (the time zone, the
-// environment, the log's path) is read beforehand.
+// the original signal, and the dump's line (or why there is none) in the product's log.
+// Everything the handler calls is async-signal-safe; what needs the C library's locks (the
+// time zone, the environment, the log's path) is read beforehand.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -178,21 +178,33 @@ void LogCrashLine(const char* what, const char* why) {
   const CivilTime now = LocalTimeNow();
   char stamp[kLogTimestampSize];
   FormatLogTimestamp(now.year, now.month, now.day, now.hour, now.minute, now.second, stamp);
-  char line[kPathCapacity + 160];
+  char line[2 * kPathCapacity + 256];  // room for the longest `why`: two paths and a reason
   const std::size_t lineLength = LogLineInto(line, sizeof line, stamp, what, why);
   if (lineLength > 0) AppendToLog(line, lineLength);
 }
 
-// Logs why the file open as `fd` at `path` did not take the dump: "crash dump not written:
-// PATH: REASON".
+// Logs why the file at `path` (open as `fd`, or -1 when it could not be opened) did not
+// take the dump: "crash dump not written: FULL PATH: REASON".
 void LogDumpRefused(int fd, const char* path, const char* reason) {
-  char why[kPathCapacity + 128];
-  char full[kPathCapacity];
-  const char* name = OpenFilePath(fd, full) ? full : path;
+  char why[2 * kPathCapacity + 128];
   std::size_t length = 0;
-  for (const char* part : {name, ": ", reason}) {
+  const auto append = [&why, &length](const char* part) {
     for (; *part != '\0' && length + 1 < sizeof why; ++part) why[length++] = *part;
+  };
+  char full[kPathCapacity];
+  if (fd >= 0 && OpenFilePath(fd, full)) {
+    append(full);
+  } else {
+    // A name relative to the current directory, which the system call tells without the
+    // C library's help.
+    if (path[0] != '/' && syscall(SYS_getcwd, full, sizeof full) > 0) {
+      append(full);
+      append("/");
+    }
+    append(path);
   }
+  append(": ");
+  append(reason);
   why[length] = '\0';
   LogCrashLine("crash dump not written", why);
 }
@@ -203,7 +215,10 @@ void LogDumpRefused(int fd, const char* path, const char* reason) {
 // the open neither truncates it nor waits for a FIFO's reader before it is looked at.
 int OpenReplacedDump(const char* path) {
   const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    LogDumpRefused(-1, path, errno == ELOOP ? "the name is a symbolic link" : "the file there cannot be written");
+    return -1;
+  }
   struct stat status{};
   const char* refused = nullptr;
   if (fstat(fd, &status) != 0) {

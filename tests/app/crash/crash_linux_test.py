@@ -527,6 +527,13 @@ class ProbeCrash(unittest.TestCase):
                 self.assertEqual(kept.read(), b"the player's own file")
             self.assertTrue(all(os.path.islink(link) for link in links))
             self.assertEqual(len(dumps_in(place.current)), len(stamps) * 10)
+            logged = place.logged_dumps("crash_probe")
+            self.assertEqual(len(logged), 1, logged)
+            self.assertEqual(logged[0][1], "crash dump not written")
+            path, _, reason = logged[0][2].rpartition(": ")
+            self.assertIn(path, {os.path.join(os.path.realpath(place.current), os.path.basename(link))
+                                 for link in links})
+            self.assertEqual(reason, "the name is a symbolic link")
             self.assertEqual(len(place.reporter_calls()), 1)
 
     def test_a_file_at_the_reused_name_that_the_player_did_not_make_is_left_alone(self):
