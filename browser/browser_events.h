@@ -7,8 +7,9 @@
 namespace browser {
 
 // The frame an event is about, opaque and valid during the call: the IDispatch of that
-// frame's browser object on Windows; the web view on WebKit, whose policy requests do not
-// tell frames apart.
+// frame's browser object on Windows; on WebKit the web view for the top frame, and for a
+// navigation it cannot tell the frame of, a handle that is never the top frame's.
+// CWebBrowser::IsTopLevelFrame tells the top frame.
 struct NativeFrame;
 using FrameHandle = NativeFrame*;
 
@@ -16,7 +17,9 @@ class BrowserEventSink {
  public:
   // Before any frame navigates (event 250). `url` is the address exactly as asked for
   // (UTF-8); `postData` holds the request body's bytes, if any. Setting `cancel` stops
-  // the navigation.
+  // the navigation. WebKit cannot tell a navigation's frame when it is asked for: it
+  // reports every navigation then with a frame that is not the top one, and the top
+  // frame's own once more, with the top frame, as its load starts (or fails to).
   virtual void BeforeNavigate2(int controlId, FrameHandle frame, const std::string& url, std::int32_t flags,
                                const std::string& targetFrameName, const std::string& postData,
                                const std::string& headers, bool& cancel) {

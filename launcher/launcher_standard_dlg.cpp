@@ -1,5 +1,7 @@
 #include "launcher/launcher_standard_dlg.h"
 
+#include <algorithm>
+
 #include "app/launcher_app.h"
 #include "app/resources/resource.h"
 #include "launcher/close_confirmation.h"
@@ -143,10 +145,15 @@ void CLauncherStandardDlg::RevealPages() {
   InvalidateWindow(Handle(), true);
 }
 
-void CLauncherStandardDlg::BeforeNavigate2(int controlId, browser::FrameHandle, const std::string& url, std::int32_t,
-                                           const std::string&, const std::string&, const std::string&, bool&) {
+void CLauncherStandardDlg::BeforeNavigate2(int controlId, browser::FrameHandle frame, const std::string& url,
+                                           std::int32_t, const std::string&, const std::string&, const std::string&,
+                                           bool&) {
   if (controlId != launcher::kFirstHtmlControl) return;
-  const std::optional<std::string> game = launcher::GameAddressFrom(url, LauncherApp::Get().GetConfig().GameHeader());
+  const auto area = std::find_if(browsers_.begin(), browsers_.end(),
+                                 [controlId](const auto& browser) { return browser->GetDlgCtrlID() == controlId; });
+  if (area == browsers_.end()) return;
+  const std::optional<std::string> game =
+      launcher::HandedOverGameAddress(**area, frame, url, LauncherApp::Get().GetConfig().GameHeader());
   if (!game) return;
   LauncherApp::Get().SetGameUrl(*game);
   OnOK();

@@ -26,7 +26,7 @@ class CLauncherStandardDlg : public CStandardDialog, public browser::BrowserEven
 
   bool PreTranslateMessage(platform::WindowHandle target, const platform::Message& message) override;
 
-  // The html areas' events (control 150 only counts).
+  // The html areas' events: only the navigations of control 150's top document count.
   void BeforeNavigate2(int controlId, browser::FrameHandle frame, const std::string& url, std::int32_t flags,
                        const std::string& targetFrameName, const std::string& postData, const std::string& headers,
                        bool& cancel) override;

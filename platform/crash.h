@@ -72,11 +72,14 @@ struct DumpFile {
 };
 enum class CreateMode {
   newOnly,   // fails, answering `alreadyExists`, when the file is there
-  replace,   // an existing file is truncated
+  replace,   // an existing file is emptied (Linux: only the user's own, see below)
 };
 enum class CreateResult { created, alreadyExists, failed };
 // Creates the file (read and write access, no sharing on Windows; mode 0600 on Linux). A
-// symbolic link at the path (Windows: any reparse point) is never followed: `failed`.
+// symbolic link at the path (Windows: any reparse point) is never followed: `failed`. On
+// Linux, `replace` empties only a regular file of this user with no other name (and makes
+// it the user's alone); anything else at the name is left as it is: `failed`, and the
+// product's log says why ("crash dump not written: PATH: REASON").
 CreateResult CreateDumpFile(const char* path, CreateMode mode, DumpFile& file);
 // Writes a minidump of the process for the fault into the file (the format Windows uses):
 // Windows: MiniDumpWriteDump of type MiniDumpWithIndirectlyReferencedMemory with the

@@ -32,7 +32,28 @@ std::string LocalTimestamp() {
   return text;
 }
 
-char Cleaned(char c) { return (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? ' ' : c; }
+// The length of the control character starting `text` (`available` bytes, at least one),
+// 0 when none starts there: C0 controls and DEL (one byte), C1 controls (U+0080-U+009F,
+// two bytes in UTF-8), and the line and paragraph separators U+2028 and U+2029 (three
+// bytes), which readers that split lines by Unicode take as line ends.
+std::size_t ControlLength(const char* text, std::size_t available) {
+  const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (byte(0) < 0x20 || byte(0) == 0x7f) return 1;
+  if (available >= 2 && byte(0) == 0xc2 && byte(1) >= 0x80 && byte(1) <= 0x9f) return 2;
+  if (available >= 3 && byte(0) == 0xe2 && byte(1) == 0x80 && (byte(2) == 0xa8 || byte(2) == 0xa9)) return 3;
+  return 0;
+}
+
+// Hands each byte of `text` to `put`, a blank in place of each control character; stops
+// when `put` answers false. Allocates nothing (the crash handler's line goes through it).
+template <typename Put>
+void PutCleaned(const char* text, std::size_t length, Put put) {
+  for (std::size_t i = 0; i < length;) {
+    const std::size_t control = ControlLength(text + i, length - i);
+    if (!put(control > 0 ? ' ' : text[i])) return;
+    i += control > 0 ? control : 1;
+  }
+}
 
 // `value` in `digits` decimal digits at `out`, clamped to what they can show.
 void PutDigits(char* out, int value, int digits) {
@@ -43,7 +64,10 @@ void PutDigits(char* out, int value, int digits) {
 }
 
 void AppendCleaned(std::string& line, std::string_view text) {
-  for (const char c : text) line += Cleaned(c);
+  PutCleaned(text.data(), text.size(), [&line](char c) {
+    line += c;
+    return true;
+  });
 }
 
 }  // namespace
@@ -79,13 +103,23 @@ std::size_t LogLineInto(char* buffer, std::size_t capacity, const char* timestam
                         const char* why) {
   std::size_t length = 0;
   bool fits = true;
+  const auto putByte = [&](char c) {
+    if (length + 1 >= capacity) {
+      fits = false;
+      return false;
+    }
+    buffer[length++] = c;
+    return true;
+  };
   const auto put = [&](const char* text, bool clean) {
-    for (; *text != '\0'; ++text) {
-      if (length + 1 >= capacity) {
-        fits = false;
-        return;
+    std::size_t size = 0;
+    while (text[size] != '\0') ++size;
+    if (clean) {
+      PutCleaned(text, size, putByte);
+    } else {
+      for (std::size_t i = 0; i < size; ++i) {
+        if (!putByte(text[i])) return;
       }
-      buffer[length++] = clean ? Cleaned(*text) : *text;
     }
   };
   put(timestamp, false);

@@ -29,8 +29,9 @@ void LogAsProgram(const std::string& programName);
 // The same for a program named `programName`, under `stateBase` (tools and tests).
 std::string ProductLogPathFor(const std::string& stateBase, const std::string& programName);
 
-// The text of one log line (without the line end): control characters in `what` and
-// `why` become blanks, so a page's or server's text cannot forge a second line.
+// The text of one log line (without the line end): each control character in `what` and
+// `why` (C0, DEL, C1, and the Unicode line and paragraph separators) becomes one blank, so
+// a page's or server's text cannot forge a second line, whatever splits the lines.
 std::string LogLine(std::string_view timestamp, std::string_view what, std::string_view why);
 
 // Room for a line's time stamp, "YYYY-MM-DD HH:MM:SS", and its terminating zero.

@@ -2,6 +2,14 @@
 // like any other (moved, shown, focused and destroyed through the window functions). The
 // view's navigation policy requests become BeforeNavigate2 (every frame, the address as the
 // page asked for it), finished loads DocumentComplete; it never shows a context menu.
+//
+// A navigation policy request does not say which frame it is for (WebKitGTK's navigation
+// action names none), so its BeforeNavigate2 names the action as its frame, never the top
+// frame. The top frame's own navigations are reported once more, with the view as their
+// frame, when the view starts loading its main resource, is redirected, fails before it
+// could load anything (an address of a scheme it cannot load), or shows a document that
+// needed no loading (about:blank, a page kept in memory): the only moments WebKit tells
+// the top frame's navigations from a frame's. The engine's own error page is not one.
 #include "browser/webkit/engine_functions.h"
 
 #include <algorithm>
@@ -92,7 +100,7 @@ class ViewEngine final : public CWebBrowser::Engine {
 
   Document GetDocument() const override { return Document::FromNative(view_); }
 
-  // The view's events are its own: they all concern the top frame.
+  // Events name the view as their frame only for the top frame's own navigations and loads.
   bool IsTopLevelFrame(FrameHandle frame) const override { return frame == reinterpret_cast<FrameHandle>(view_); }
 
   // WebKit shows no dialog boxes for script errors; the setting is kept for the asking.
@@ -137,6 +145,11 @@ class ViewEngine final : public CWebBrowser::Engine {
                                  gpointer self);
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
+  static void OnResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest* request,
+                                    gpointer self);
+  // BeforeNavigate2 for a navigation of the top frame to `uri`; its cancel stops the load.
+  // The handler may end this browser.
+  void ReportTopNavigation(const char* uri);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
     return TRUE;  // handled: no menu
   }
@@ -147,6 +160,11 @@ class ViewEngine final : public CWebBrowser::Engine {
   WebKitWebView* view_;
   bool attached_ = false;
   bool silent_ = false;
+  // Whether the top frame's navigation under way has been reported.
+  bool topNavigationReported_ = false;
+  // A failed load of the top frame that the engine follows with its error page, whose
+  // document it loads as about:blank.
+  bool errorPageNext_ = false;
   // A game page's full-screen requests, handed to the parent.
   std::function<void(bool enter)> fullScreenRequest_;
 };
@@ -167,6 +185,7 @@ bool ViewEngine::Place(std::string_view windowName, std::uint32_t style, const R
   g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+  g_signal_connect(view_, "resource-load-started", G_CALLBACK(OnResourceLoadStarted), this);
   g_signal_connect(view_, "context-menu", G_CALLBACK(OnContextMenu), this);
   if (kind == PageKind::full) {
     fullScreenRequest_ = [this](bool enter) { owner_.RouteFullScreenRequest(enter); };
@@ -187,7 +206,7 @@ gboolean ViewEngine::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   // The handler may end this browser: keep the decision until it has been answered.
   g_object_ref(decision);
   bool cancel = false;
-  engine->owner_.RouteBeforeNavigate2(reinterpret_cast<FrameHandle>(engine->view_), uri != nullptr ? uri : "", 0,
+  engine->owner_.RouteBeforeNavigate2(reinterpret_cast<FrameHandle>(action), uri != nullptr ? uri : "", 0,
                                       frameName != nullptr ? frameName : "", std::string(), std::string(), cancel);
   const gboolean handled = cancel ? TRUE : FALSE;
   if (cancel) webkit_policy_decision_ignore(decision);
@@ -195,20 +214,75 @@ gboolean ViewEngine::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   return handled;
 }
 
-void ViewEngine::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  const char* uri = webkit_web_view_get_uri(view);
-  static_cast<ViewEngine*>(self)->owner_.RouteDocumentComplete(reinterpret_cast<FrameHandle>(view),
-                                                               uri != nullptr ? uri : "");
+void ViewEngine::ReportTopNavigation(const char* uri) {
+  topNavigationReported_ = true;
+  WebKitWebView* view = view_;
+  g_object_ref(view);
+  bool cancel = false;
+  owner_.RouteBeforeNavigate2(reinterpret_cast<FrameHandle>(view), uri != nullptr ? uri : "", 0, std::string(),
+                              std::string(), std::string(), cancel);
+  if (cancel) webkit_web_view_stop_loading(view);
+  g_object_unref(view);
 }
 
-gboolean ViewEngine::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
-  // A navigation that was stopped (a new address, a game start taken by the launcher, a
-  // policy decision) is no failure of the page.
+// Only the top frame's main resource is the view's main resource; every other load,
+// a frame's document among them, is another resource.
+void ViewEngine::OnResourceLoadStarted(WebKitWebView* view, WebKitWebResource* resource, WebKitURIRequest* request,
+                                       gpointer self) {
+  if (resource != webkit_web_view_get_main_resource(view)) return;
+  auto* engine = static_cast<ViewEngine*>(self);
+  const char* uri = webkit_uri_request_get_uri(request);
+  const bool errorPage = engine->errorPageNext_ && g_strcmp0(uri, "about:blank") == 0;
+  engine->errorPageNext_ = false;
+  if (errorPage) {
+    engine->topNavigationReported_ = true;
+    return;
+  }
+  engine->ReportTopNavigation(uri);
+}
+
+void ViewEngine::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* engine = static_cast<ViewEngine*>(self);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      engine->topNavigationReported_ = false;
+      return;
+    case WEBKIT_LOAD_REDIRECTED:
+      engine->ReportTopNavigation(webkit_web_view_get_uri(view));
+      return;
+    case WEBKIT_LOAD_COMMITTED:
+      if (!engine->topNavigationReported_) engine->ReportTopNavigation(webkit_web_view_get_uri(view));
+      return;
+    case WEBKIT_LOAD_FINISHED: {
+      const char* uri = webkit_web_view_get_uri(view);
+      engine->owner_.RouteDocumentComplete(reinterpret_cast<FrameHandle>(view), uri != nullptr ? uri : "");
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+gboolean ViewEngine::OnLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self) {
   const char* domain = error != nullptr ? g_quark_to_string(error->domain) : "";
-  const bool stopped = (g_strcmp0(domain, "WebKitNetworkError") == 0 && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) ||
-                       g_strcmp0(domain, "WebKitPolicyError") == 0;
-  if (!stopped) LogPageLoadFailure(uri != nullptr ? uri : "", error != nullptr ? error->message : "unknown error");
+  const bool cancelled = g_strcmp0(domain, "WebKitNetworkError") == 0 && error->code == WEBKIT_NETWORK_ERROR_CANCELLED;
+  const bool policy = g_strcmp0(domain, "WebKitPolicyError") == 0;
+  // A load that was stopped (a new address, a policy decision) went nowhere: the engine
+  // shows no error page for it.
+  const bool stopped =
+      cancelled || (policy && error->code == WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+  auto* engine = static_cast<ViewEngine*>(self);
+  engine->errorPageNext_ = !stopped;
+  // The top frame's navigation to an address the view could not start loading (a scheme
+  // it has no handler for, an address that does not parse) has not been reported yet.
+  if (event == WEBKIT_LOAD_STARTED && !engine->topNavigationReported_ && !stopped) {
+    engine->ReportTopNavigation(uri);  // may end this browser: nothing of it is used after
+  }
+  // Neither a stopped navigation (a new address, a game start taken by the launcher) nor
+  // one a policy refused is a failure of the page.
+  if (!cancelled && !policy) {
+    LogPageLoadFailure(uri != nullptr ? uri : "", error != nullptr ? error->message : "unknown error");
+  }
   return FALSE;  // the engine shows its own error page
 }
 

@@ -1,8 +1,8 @@
 // Crash services on Linux: fault signals caught on an alternate stack, the dump file, the
 // reporter found on the program search path and started without a shell, and the death by
-// the original signal, and the dump's line in the product's log. Everything the handler
-// calls is async-signal-safe; what needs the C library's locks (the time zone, the
-// environment, the log's path) is read beforehand.
+// the original signal, and the dump's line (or why there is none) in the product's log.
+// Everything the handler calls is async-signal-safe; what needs the C library's locks (the
+// time zone, the environment, the log's path) is read beforehand.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -155,11 +155,8 @@ void AppendToLog(const char* line, std::size_t length) {
   close(fd);
 }
 
-}  // namespace
-
-void LogDumpFile(int fd, bool whole) {
-  if (g_logPath[0] == '\0') return;
-  // The dump's full name, as the system knows the open file.
+// The full name of the file open as `fd`, as the system knows it; false when it cannot tell.
+bool OpenFilePath(int fd, char (&path)[kPathCapacity]) {
   char link[32] = "/proc/self/fd/";
   std::size_t end = 14;
   char digits[12];
@@ -169,18 +166,90 @@ void LogDumpFile(int fd, bool whole) {
   }
   while (count > 0) link[end++] = digits[--count];
   link[end] = '\0';
-  char path[kPathCapacity];
   const ssize_t length = readlink(link, path, sizeof path - 1);
-  if (length <= 0) return;
+  if (length <= 0) return false;
   path[length] = '\0';
+  return true;
+}
 
+// Appends "what: why" to the log, stamped with the local time.
+void LogCrashLine(const char* what, const char* why) {
+  if (g_logPath[0] == '\0') return;
   const CivilTime now = LocalTimeNow();
   char stamp[kLogTimestampSize];
   FormatLogTimestamp(now.year, now.month, now.day, now.hour, now.minute, now.second, stamp);
-  char line[kPathCapacity + 64];
-  const std::size_t lineLength =
-      LogLineInto(line, sizeof line, stamp, whole ? "crash dump written" : "crash dump incomplete", path);
+  char line[2 * kPathCapacity + 256];  // room for the longest `why`: two paths and a reason
+  const std::size_t lineLength = LogLineInto(line, sizeof line, stamp, what, why);
   if (lineLength > 0) AppendToLog(line, lineLength);
+}
+
+// Logs why the file at `path` (open as `fd`, or -1 when it could not be opened) did not
+// take the dump: "crash dump not written: FULL PATH: REASON".
+void LogDumpRefused(int fd, const char* path, const char* reason) {
+  char why[2 * kPathCapacity + 128];
+  std::size_t length = 0;
+  const auto append = [&why, &length](const char* part) {
+    for (; *part != '\0' && length + 1 < sizeof why; ++part) why[length++] = *part;
+  };
+  char full[kPathCapacity];
+  if (fd >= 0 && OpenFilePath(fd, full)) {
+    append(full);
+  } else {
+    // A name relative to the current directory, which the system call tells without the
+    // C library's help.
+    if (path[0] != '/' && syscall(SYS_getcwd, full, sizeof full) > 0) {
+      append(full);
+      append("/");
+    }
+    append(path);
+  }
+  append(": ");
+  append(reason);
+  why[length] = '\0';
+  LogCrashLine("crash dump not written", why);
+}
+
+// Opens the file at `path` for a dump that replaces it. Only a file this user could have
+// made is emptied and written: a regular file of this user with no other name. Another
+// user's file (or FIFO, or device) at the name in a shared directory keeps its bytes, and
+// the open neither truncates it nor waits for a FIFO's reader before it is looked at.
+int OpenReplacedDump(const char* path) {
+  const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    LogDumpRefused(-1, path, errno == ELOOP ? "the name is a symbolic link" : "the file there cannot be written");
+    return -1;
+  }
+  struct stat status{};
+  const char* refused = nullptr;
+  if (fstat(fd, &status) != 0) {
+    refused = "the file there cannot be examined";
+  } else if (!S_ISREG(status.st_mode)) {
+    refused = "the file there is not a regular file";
+  } else if (status.st_uid != geteuid()) {
+    refused = "the file there belongs to another user";
+  } else if (status.st_nlink != 1) {
+    refused = "the file there has other names";
+  }
+  if (refused != nullptr) {
+    LogDumpRefused(fd, path, refused);
+    close(fd);
+    return -1;
+  }
+  // A file of the user's own that others could read becomes the user's alone, like a new one.
+  if (fcntl(fd, F_SETFL, 0) != 0 || fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+void LogDumpFile(int fd, bool whole) {
+  if (g_logPath[0] == '\0') return;
+  char path[kPathCapacity];
+  if (!OpenFilePath(fd, path)) return;
+  LogCrashLine(whole ? "crash dump written" : "crash dump incomplete", path);
 }
 
 bool InstallFaultFilter(Filter filter) {
@@ -238,10 +307,15 @@ bool LoadDumpWriter(const char*) { return true; }
 
 CreateResult CreateDumpFile(const char* path, CreateMode mode, DumpFile& file) {
   // A symbolic link at the name is never followed: replacing the last name must not write
-  // the process's memory into whatever file the link points to.
-  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (mode == CreateMode::newOnly ? O_EXCL : O_TRUNC);
-  // The dump holds the process's memory: for the user alone.
-  const int fd = open(path, flags, 0600);
+  // the process's memory into whatever file the link points to. The dump holds the
+  // process's memory: for the user alone.
+  if (mode == CreateMode::replace) {
+    const int fd = OpenReplacedDump(path);
+    if (fd < 0) return CreateResult::failed;
+    file.handle = fd;
+    return CreateResult::created;
+  }
+  const int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return errno == EEXIST ? CreateResult::alreadyExists : CreateResult::failed;
   file.handle = fd;
   return CreateResult::created;

@@ -178,6 +178,79 @@ class DebInstall(unittest.TestCase):
         self.assertEqual(run(XDG_DATA_HOME=elsewhere)[0], os.path.join(elsewhere, NAME, NAME))
         self.assertEqual(run(XDG_DATA_HOME="relative")[0], self.place.copy)
 
+    def test_the_command_runs_nothing_from_a_directory_another_user_can_change(self):
+        # The installed program is a stand-in that tells it ran; a program planted in the
+        # copy's place tells the same. Each case makes the copy's directory, or the data
+        # directory holding it, another user's or writable by others.
+        other = 65534
+        planted = "#!/bin/sh\necho planted > \"$HOME/ran\"\n"
+        self.place.install(self.deb("1.4"))
+        with open(self.place.program, "w") as program:
+            program.write("#!/bin/sh\necho copy > \"$HOME/ran\"\n")
+
+        def plant(directory, mode=0o755, owner=None):
+            """The copy's directory with a planted program in it; answers the directory."""
+            os.makedirs(directory)
+            with open(os.path.join(directory, NAME), "w") as program:
+                program.write(planted)
+            os.chmod(os.path.join(directory, NAME), 0o755)
+            with open(os.path.join(directory, ".package-version"), "w") as made:
+                made.write("1.4\n")
+            os.chmod(directory, mode)
+            if owner is not None:
+                os.chown(directory, owner, owner)
+            return directory
+
+        def data(name, mode, owner=None):
+            """A data directory (XDG_DATA_HOME) holding a planted copy; answers it."""
+            directory = os.path.join(self.work, name)
+            os.makedirs(directory)
+            plant(os.path.join(directory, NAME))
+            os.chmod(directory, mode)
+            if owner is not None:
+                os.chown(directory, owner, owner)
+            return directory
+
+        def linked_away():
+            away = plant(os.path.join(self.work, "theirs"), owner=other)
+            os.makedirs(os.path.dirname(self.place.copy_dir))
+            os.symlink(away, self.place.copy_dir)
+            return away
+
+        copy_dir = self.place.copy_dir
+        # name, setting up: answers XDG_DATA_HOME (None: unset) and the directory refused
+        cases = [
+            ("the copy's directory is another user's", lambda: (None, plant(copy_dir, owner=other))),
+            ("the copy's directory is writable by its group", lambda: (None, plant(copy_dir, 0o775))),
+            ("the copy's directory is writable by all, sticky", lambda: (None, plant(copy_dir, 0o1777))),
+            ("the copy's directory leads to another user's", lambda: (None, linked_away())),
+            ("the data directory is writable by all", lambda: (data("open", 0o777),) * 2),
+            ("the data directory is another user's", lambda: (data("lent", 0o755, other),) * 2),
+        ]
+        for name, setup in cases:
+            with self.subTest(name):
+                shutil.rmtree(self.place.home)
+                os.makedirs(self.place.home)
+                xdg, refused = setup()
+                env = self.place.env() if xdg is None else self.place.env(XDG_DATA_HOME=xdg)
+                ran = subprocess.run([self.place.command], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     timeout=60)
+                self.assertEqual(ran.returncode, 1, ran.stderr)
+                self.assertIn(": %s belongs to another user or others can write to it" % refused,
+                              ran.stderr.decode())
+                self.assertFalse(os.path.exists(os.path.join(self.place.home, "ran")), "a program ran")
+                with open(os.path.join(refused if xdg is None else os.path.join(xdg, NAME), NAME)) as kept:
+                    self.assertEqual(kept.read(), planted)
+
+        # A data directory all can write but sticky (as /tmp) holds the player's own copy.
+        shutil.rmtree(self.place.home)
+        os.makedirs(self.place.home)
+        sticky = os.path.join(self.work, "sticky")
+        os.makedirs(sticky)
+        os.chmod(sticky, 0o1777)
+        subprocess.run([self.place.command], env=self.place.env(XDG_DATA_HOME=sticky), check=True, timeout=60)
+        self.assertEqual(read(os.path.join(self.place.home, "ran")), b"copy\n")
+        self.assertEqual(os.stat(os.path.join(sticky, NAME)).st_mode & 0o777, 0o700)
 
 if __name__ == "__main__":
     ARGS, argv = gui_script.start("program", "launcher_pack")

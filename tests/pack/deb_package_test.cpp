@@ -222,6 +222,31 @@ TEST_F(DebPackage, TheBuiltInIconWithoutTheProductsOwn) {
   EXPECT_EQ(Bytes(icon.begin() + 16, icon.begin() + 24), Bytes({0, 0, 1, 0, 0, 0, 1, 0}));  // 256 x 256
 }
 
+// The manual page as man shows it: the title as the product writes it, whatever roff would
+// make of its backslashes, hyphens and a leading dot.
+TEST_F(DebPackage, TheManualPageShowsTheTitleAsWritten) {
+  const std::string title = R"(.SH \fBbold\fR \e \(em a-b -- 'q' "x" \)";
+  EditConfig(configDir_, "title=" + kChineseGbk + " Game\r\n", "title=" + title + "\r\n");
+  const RunResult run = Deb();
+  ASSERT_EQ(run.status, 0) << run.err;
+  const fs::path page = Extract() / "usr/share/man/man6/mygame.6.gz";
+  const CommandResult shown =
+      RunCommand("gzip -dc " + Quote(page.string()) + " | groff -man -Tutf8 -P-cbou -rLL=200n -ww");
+  ASSERT_EQ(shown.status, 0) << shown.output;
+  EXPECT_EQ(shown.output.find("warning"), std::string::npos) << shown.output;
+  std::string text;  // runs of blanks as one, as the title has them
+  for (const char c : shown.output) {
+    if (c == ' ' || c == '\n') {
+      if (!text.empty() && text.back() != ' ') text += ' ';
+    } else {
+      text += c;
+    }
+  }
+  EXPECT_NE(text.find("mygame - " + title + " launcher"), std::string::npos) << shown.output;
+  EXPECT_NE(text.find("starts " + title + " from the player's own copy"), std::string::npos) << shown.output;
+  EXPECT_NE(text.find("DESCRIPTION"), std::string::npos) << shown.output;
+}
+
 TEST_F(DebPackage, RefusedWithoutWritingAnything) {
   struct Case {
     const char* what;
@@ -245,6 +270,19 @@ TEST_F(DebPackage, RefusedWithoutWritingAnything) {
        "A <a@example.com>", "ELF"},
       {"a product that does not pack", [](DebPackage& t) { fs::remove(t.configDir_ / "style.png"); }, "mygame",
        "A <a@example.com>", "style.png"},
+      // No control character in any text the package holds, and none echoed back.
+      {"a line break in the maintainer", nullptr, "mygame", "A <a@example.com>\nEssential: yes",
+       "--maintainer: holds a control character (U+000A)"},
+      {"an escape in the maintainer", nullptr, "mygame", "A\x1b]2;x\x07 <a@example.com>",
+       "--maintainer: holds a control character (U+001B)"},
+      {"a C1 control in the maintainer", nullptr, "mygame", "A\xc2\x9b" "2J <a@example.com>",
+       "--maintainer: holds a control character (U+009B)"},
+      {"an escape in the package name", nullptr, "my\x1bgame", "A <a@example.com>",
+       "--package: holds a control character (U+001B)"},
+      {"a tab in the title", [](DebPackage& t) { EditConfig(t.configDir_, " Game\r\n", " \tGame\r\n"); }, "mygame",
+       "A <a@example.com>", "title holds a control character (U+0009)"},
+      {"an escape in the title", [](DebPackage& t) { EditConfig(t.configDir_, " Game\r\n", " Game\x1b[2J\r\n"); },
+       "mygame", "A <a@example.com>", "title holds a control character (U+001B)"},
   };
   // The packing's temporary files go to a directory of this test's own.
   const fs::path temporary = temp_.path() / "tmp";
@@ -258,6 +296,7 @@ TEST_F(DebPackage, RefusedWithoutWritingAnything) {
     const RunResult run = Deb(c.package, c.maintainer);
     EXPECT_EQ(run.status, 1) << c.what;
     EXPECT_NE(run.err.find(c.named), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.what;
     EXPECT_FALSE(fs::exists(deb_)) << c.what;
   }
   // Nothing was left in the temporary directory either.

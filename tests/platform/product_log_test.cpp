@@ -35,6 +35,36 @@ TEST(ProductLog, LineIsTimeWhatWhyWithControlCharactersBlanked) {
   EXPECT_EQ(platform::LogLine("T", "page failed", "x\r\nT forged\x7f"), "T page failed: x  T forged ");
 }
 
+// Text a version file or a page hands over cannot forge a line for any reader: not for
+// one that splits at C1 controls (NEL, U+0085) or at Unicode's line and paragraph
+// separators. Each such character becomes one blank; other text, multi-byte or not, stays.
+TEST(ProductLog, EveryControlCharacterIsBlankedInBothWaysOfWritingALine) {
+  const struct {
+    const char* what;
+    std::string why;
+    std::string logged;
+  } cases[] = {
+      {"C0 and DEL", "a\r\nT forged\x7f\x1b[31m", "a  T forged  [31m"},
+      {"C1: NEL, CSI, the first and the last", "a\xc2\x85T forged\xc2\x9b" "31m\xc2\x80\xc2\x9f", "a T forged 31m  "},
+      {"line and paragraph separators", "a\xe2\x80\xa8T forged\xe2\x80\xa9T", "a T forged T"},
+      {"at the very end", "a\xe2\x80\xa9", "a "},
+      {"next to the controls, kept", "\xc2\xa0 \xc2\x7f \xe2\x80\xa7 \xe2\x80\xaa \xe4\xb8\xad\xe6\x96\x87 \xc3\xa9",
+       "\xc2\xa0 \xc2  \xe2\x80\xa7 \xe2\x80\xaa \xe4\xb8\xad\xe6\x96\x87 \xc3\xa9"},
+      {"a sequence cut short is no control", "a\xc2", "a\xc2"},
+  };
+  for (const auto& c : cases) {
+    const std::string expected = "T update 1.30 refused: " + c.logged;
+    EXPECT_EQ(platform::LogLine("T", "update 1.30 refused", c.why), expected) << c.what;
+    char buffer[256];
+    ASSERT_EQ(platform::LogLineInto(buffer, sizeof buffer, "T", "update 1.30 refused", c.why.c_str()),
+              expected.size() + 1)
+        << c.what;
+    EXPECT_EQ(std::string(buffer), expected + "\n") << c.what;
+    // The same text in the first part of the line.
+    EXPECT_EQ(platform::LogLine("T", c.why, ""), "T " + c.logged) << c.what;
+  }
+}
+
 TEST(ProductLog, LivesUnderTheStateDirectoryOfTheProgramsName) {
   EXPECT_EQ(platform::ProductLogPathFor("/s", "MyGame"), "/s/MyGame/launcher.log");
   EXPECT_EQ(platform::ProductLogPathFor("", "MyGame"), "");

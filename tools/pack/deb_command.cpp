@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <ostream>
+#include <utility>
 
 #include "configuration/launcher_config.h"
 #include "configuration/png_size.h"
@@ -85,6 +86,16 @@ std::time_t PackageTime() {
 }  // namespace
 
 int PackDebian(const PackOptions& options, std::ostream& err) {
+  // Every text the package holds is printed by dpkg, apt and man as it stands: no control
+  // character may come with it (nor is such a value repeated to the terminal here).
+  const std::pair<const char*, const std::string*> given[] = {{"--package", &options.package},
+                                                              {"--maintainer", &options.maintainer}};
+  for (const auto& [option, value] : given) {
+    if (const std::string control = ControlCharacterIn(*value); !control.empty()) {
+      return Refuse(err, std::string(option) + ": holds a control character (" + control +
+                             "), which no field of a package may");
+    }
+  }
   if (!IsDebPackageName(options.package)) {
     return Refuse(err, "--package " + options.package +
                            ": a package name is lower-case letters, digits, '+', '-' and '.', starting with a "
@@ -115,6 +126,10 @@ int PackDebian(const PackOptions& options, std::ostream& err) {
   product.maintainer = options.maintainer;
   product.version = config.Global().version;
   product.title = config.Global().title;
+  if (const std::string control = ControlCharacterIn(product.title); !control.empty()) {
+    return Refuse(err, "config/cg.txt: [global] title holds a control character (" + control +
+                           "), which no field of a package may");
+  }
   if (!IsDebVersion(product.version)) {
     return Refuse(err, "config/cg.txt: [global] version \"" + product.version +
                            "\" cannot be a package version (digits and dots, such as 1.30)");

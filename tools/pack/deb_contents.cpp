@@ -10,7 +10,8 @@ namespace {
 bool IsLowerOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 bool IsAlnum(char c) { return IsLowerOrDigit(c) || (c >= 'A' && c <= 'Z'); }
 
-// Control-file text for a single-line field: line breaks would start new fields.
+// Control-file text for a single-line field: line breaks would start new fields (the
+// package's texts hold none: ControlCharacterIn refuses them).
 std::string OneLine(const std::string& text) {
   std::string out;
   for (const char c : text) out += c == '\n' || c == '\r' ? ' ' : c;
@@ -42,6 +43,24 @@ bool IsDebMaintainer(const std::string& maintainer) {
          maintainer.back() == '>' && maintainer.find_first_of("\n\r,") == std::string::npos;
 }
 
+std::string ControlCharacterIn(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    unsigned code = 0x100;  // none
+    if (byte < 0x20 || byte == 0x7f) {
+      code = byte;
+    } else if (byte == 0xc2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9f) code = next;
+    }
+    if (code == 0x100) continue;
+    char name[8];
+    std::snprintf(name, sizeof name, "U+%04X", code);
+    return name;
+  }
+  return {};
+}
+
 std::string ControlText(const DebProduct& product) {
   const std::string title = OneLine(product.title.empty() ? product.package : product.title);
   return "Package: " + product.package + "\nVersion: " + product.version +
@@ -68,8 +87,6 @@ std::string CommandScript(const DebProduct& product) {
          "data=${XDG_DATA_HOME:-}\n"
          "case \"$data\" in /*) ;; *) data=\"$HOME/.local/share\" ;; esac\n"
          "dir=\"$data/" + name + "\"\n"
-         "copy=\"$dir/" + name + "\"\n"
-         "made=\"$dir/.package-version\"\n"
          "\n"
          "# Whether version $1 is newer than $2: major, then minor, compared as whole numbers;\n"
          "# a different version that is not two numbers counts as newer.\n"
@@ -82,10 +99,40 @@ std::string CommandScript(const DebProduct& product) {
          "  [ \"$a\" -gt \"$b\" ] || { [ \"$a\" -eq \"$b\" ] && [ \"$am\" -gt \"$bm\" ]; }\n"
          "}\n"
          "\n"
+         "# Another user who can change the copy's directory, or one above it, could have the\n"
+         "# player run that user's program. The copy's directory must be the player's and\n"
+         "# writable by no one else; each one above it the player's or root's, and writable by\n"
+         "# no one else unless sticky (as /tmp: others may add names there, but not replace the\n"
+         "# player's). Checked on the directories as they are on disk, which the rest then uses.\n"
+         "refuse() {\n"
+         "  echo \"" + name + ": not starting from $dir: $1 belongs to another user or others can write to it\" >&2\n"
+         "  exit 1\n"
+         "}\n"
+         "(umask 077 && mkdir -p \"$dir\")\n"
+         "real=$(cd -P \"$dir\" && pwd -P)\n"
+         "me=$(id -u)\n"
+         "at=$real\n"
+         "while :; do\n"
+         "  found=$(stat -c '%u %f' \"$at\") || refuse \"$at\"\n"
+         "  owner=${found% *}\n"
+         "  mode=$((0x${found#* }))\n"
+         "  if [ \"$at\" = \"$real\" ]; then\n"
+         "    [ \"$owner\" = \"$me\" ] && [ $((mode & 0x12)) -eq 0 ] || refuse \"$at\"\n"
+         "  else\n"
+         "    { [ \"$owner\" = \"$me\" ] || [ \"$owner\" = 0 ]; } &&\n"
+         "      { [ $((mode & 0x12)) -eq 0 ] || [ $((mode & 0x200)) -ne 0 ]; } || refuse \"$at\"\n"
+         "  fi\n"
+         "  [ \"$at\" != / ] || break\n"
+         "  at=${at%/*}\n"
+         "  [ -n \"$at\" ] || at=/\n"
+         "done\n"
+         "dir=$real\n"
+         "copy=\"$dir/" + name + "\"\n"
+         "made=\"$dir/.package-version\"\n"
+         "\n"
          "from=\n"
          "[ -r \"$made\" ] && read -r from < \"$made\" || true\n"
          "if [ ! -x \"$copy\" ] || [ -z \"$from\" ] || newer \"$packaged\" \"$from\"; then\n"
-         "  mkdir -p \"$dir\"\n"
          "  cp \"$installed\" \"$copy.new\"\n"
          "  chmod 755 \"$copy.new\"\n"
          "  mv -f \"$copy.new\" \"$copy\"\n"
@@ -120,11 +167,26 @@ std::string CopyrightText(const DebProduct& product, std::time_t when) {
          " " + product.maintainer + "\n\nThe program in this package is distributed under the publisher's terms.\n";
 }
 
+// Text that roff shows as written: a backslash is its escape character ("\e" shows one),
+// "-" would be a hyphen ("\-" is the character typed), and a "." or "'" starting a line
+// would make it a request (the empty "\&" before it keeps it text, wherever it lands).
+std::string RoffText(const std::string& text) {
+  std::string out = !text.empty() && (text[0] == '.' || text[0] == '\'') ? "\\&" : "";
+  for (const char c : text) {
+    if (c == '\\') {
+      out += "\\e";
+    } else if (c == '-') {
+      out += "\\-";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string ManualPage(const DebProduct& product) {
-  // roff: "-" is a hyphen; a minus (as in option names and the NAME line) is "\-".
-  std::string name;
-  for (const char c : product.package) name += c == '-' ? std::string("\\-") : std::string(1, c);
-  const std::string title = OneLine(product.title.empty() ? product.package : product.title);
+  const std::string name = RoffText(product.package);
+  const std::string title = RoffText(OneLine(product.title.empty() ? product.package : product.title));
   return ".TH " + name + " 6 \"\" \"" + product.version + "\" \"Games\"\n"
          ".SH NAME\n" + name + " \\- " + title + " launcher\n"
          ".SH SYNOPSIS\n.B " + name + "\n"

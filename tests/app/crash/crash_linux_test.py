@@ -15,6 +15,7 @@ import datetime
 import os
 import re
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -526,7 +527,73 @@ class ProbeCrash(unittest.TestCase):
                 self.assertEqual(kept.read(), b"the player's own file")
             self.assertTrue(all(os.path.islink(link) for link in links))
             self.assertEqual(len(dumps_in(place.current)), len(stamps) * 10)
+            logged = place.logged_dumps("crash_probe")
+            self.assertEqual(len(logged), 1, logged)
+            self.assertEqual(logged[0][1], "crash dump not written")
+            path, _, reason = logged[0][2].rpartition(": ")
+            self.assertIn(path, {os.path.join(os.path.realpath(place.current), os.path.basename(link))
+                                 for link in links})
+            self.assertEqual(reason, "the name is a symbolic link")
             self.assertEqual(len(place.reporter_calls()), 1)
+
+    def test_a_file_at_the_reused_name_that_the_player_did_not_make_is_left_alone(self):
+        # Every digit taken for every second around the crash, the 9s being what another user
+        # may leave in a shared current directory: the dump would reuse the 9, and writes into
+        # none of them (nor waits on a FIFO's reader); the log says why there is no dump.
+        other = 65534
+
+        def another_users_file(path, elsewhere):
+            with open(path, "w") as theirs:
+                theirs.write("another user's file")
+            os.chmod(path, 0o666)
+            os.chown(path, other, other)
+
+        def another_name_of_a_file(path, elsewhere):
+            os.link(elsewhere, path)
+
+        cases = [
+            ("another user's file", another_users_file, "the file there belongs to another user"),
+            ("a FIFO", lambda path, elsewhere: os.mkfifo(path, 0o666), "the file there is not a regular file"),
+            ("another name of a file elsewhere", another_name_of_a_file, "the file there has other names"),
+        ]
+        for name, make, reason in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory(prefix="launcher-crash-") as root:
+                place = Workplace(root)
+                elsewhere = os.path.join(root, "elsewhere.txt")
+                with open(elsewhere, "w") as kept:
+                    kept.write("the player's own file")
+                zone = zoneinfo.ZoneInfo(ZONE)
+                now = time.time()
+                stamps = {datetime.datetime.fromtimestamp(now + offset, zone).strftime("%Y%m%d-%H%M%S")
+                          for offset in range(-2, 30)}
+                nines = []
+                for stamp in stamps:
+                    for digit in range(9):
+                        with open(os.path.join(place.current, "crash_probe-%s-%d.dmp" % (stamp, digit)), "w") as old:
+                            old.write("old")
+                    nines.append(os.path.join(place.current, "crash_probe-%s-9.dmp" % stamp))
+                    make(nines[-1], elsewhere)
+                made = {nine: os.lstat(nine) for nine in nines}
+                self.assertEqual(self.run_probe(place, "null"), -signal.SIGSEGV)
+
+                for nine, before in made.items():
+                    after = os.lstat(nine)
+                    self.assertEqual((after.st_mode, after.st_uid, after.st_size, after.st_nlink),
+                                     (before.st_mode, before.st_uid, before.st_size, before.st_nlink), nine)
+                    if stat.S_ISREG(after.st_mode):
+                        with open(nine, "rb") as kept:
+                            self.assertNotEqual(kept.read(4), b"MDMP", nine)
+                with open(elsewhere) as kept:
+                    self.assertEqual(kept.read(), "the player's own file")
+                self.assertEqual(len(dumps_in(place.current)), len(stamps) * 10)
+                logged = place.logged_dumps("crash_probe")
+                self.assertEqual(len(logged), 1, logged)
+                _, what, why = logged[0]
+                self.assertEqual(what, "crash dump not written")
+                path, _, said = why.rpartition(": ")
+                self.assertIn(path, {os.path.realpath(nine) for nine in nines})
+                self.assertEqual(said, reason)
+                self.assertEqual(len(place.reporter_calls()), 1)
 
 
 if __name__ == "__main__":

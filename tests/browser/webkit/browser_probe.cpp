@@ -3,7 +3,7 @@
 //   create ID X Y W H VISIBLE   custom ID SHOWSCROLLBARS   external ID   navigate ID URL
 //   attach ID   call ID NAME TEXT   drop ID (the browser only)   destroy ID   quit
 // What the browsers and the pages' external objects receive is printed on standard output,
-// one line each, fields separated by tabs.
+// one line each, fields separated by tabs (a navigation with its frame: "top" or "frame").
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -72,9 +72,13 @@ class Probe final : public browser::BrowserEventSink {
  public:
   explicit Probe(GtkWidget* fixed) : fixed_(fixed) {}
 
-  void BeforeNavigate2(int controlId, browser::FrameHandle, const std::string& url, std::int32_t,
+  // The last field tells the browser's top frame ("top") from any other ("frame").
+  void BeforeNavigate2(int controlId, browser::FrameHandle frame, const std::string& url, std::int32_t,
                        const std::string& targetFrameName, const std::string&, const std::string&, bool&) override {
-    Print({"BeforeNavigate2", std::to_string(controlId), url, targetFrameName});
+    const auto host = hosts_.find(controlId);
+    const bool top = host != hosts_.end() && host->second.browser != nullptr &&
+                     host->second.browser->IsTopLevelFrame(frame);
+    Print({"BeforeNavigate2", std::to_string(controlId), url, targetFrameName, top ? "top" : "frame"});
   }
   void DocumentComplete(int controlId, browser::FrameHandle, const std::string& url) override {
     Print({"DocumentComplete", std::to_string(controlId), url});

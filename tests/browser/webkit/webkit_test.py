@@ -239,13 +239,55 @@ class WebKitBrowser(unittest.TestCase):
         self.server.wait_report(lambda r: r.get("loaded") == "frame")
 
         self.probe.click(100, 275)  # the frame's link
-        self.probe.expect(lambda f: f[:3] == ["BeforeNavigate2", "150", frame_game])
+        self.probe.expect(lambda f: f == ["BeforeNavigate2", "150", frame_game, "", "frame"])
         self.probe.click(100, 75)  # the page's link
-        self.probe.expect(lambda f: f[:3] == ["BeforeNavigate2", "150", game])
-        # Before both: the blank page and the page itself, each followed by its DocumentComplete.
-        before = [f[2] for f in self.probe.all_lines("BeforeNavigate2")]
-        self.assertEqual(before[:2], ["about:blank", url])
-        self.assertIn(self.server.url("frame.html"), before)
+        self.probe.expect(lambda f: f == ["BeforeNavigate2", "150", game, "", "top"])
+        # Before both, of the top frame: the blank page and the page itself, each followed by
+        # its DocumentComplete; the frame's page and link never as the top frame's.
+        before = self.probe.all_lines("BeforeNavigate2")
+        top = [f[2] for f in before if f[4] == "top"]
+        self.assertEqual(top[:2], ["about:blank", url])
+        self.assertIn(self.server.url("frame.html"), [f[2] for f in before])
+        self.assertNotIn(self.server.url("frame.html"), top)
+        self.assertNotIn(frame_game, top)
+
+    def test_a_frame_leading_itself_anywhere_is_never_the_top_frame(self):
+        """A frame of another site leads itself elsewhere, in each way a page can: a link, a
+        script's assignment, a page of its own site whose address holds anything. Each is a
+        frame's navigation, never the top frame's; the top document's own navigation of the
+        same kind is the top frame's."""
+        port = self.server.port
+        area = "position:absolute; left:0; top:0; width:300px; height:150px; display:block"
+
+        def link(to):
+            return "<a id='go' href='%s' style='%s'>go</a>" % (html.escape(to), area)
+
+        def script(to):
+            return "<div id='go' onclick='%s' style='%s'>go</div>" % (
+                html.escape("location.href = %s;" % json.dumps(to)), area)
+
+        cases = [
+            ("a link", link, "client://loadgame|http://127.0.0.1:%d/game.html?from=" % port),
+            ("a script", script, "client:loadgame|http://127.0.0.1:%d/game.html?from=" % port),
+            ("a page of its own site", script, "http://localhost:%d/next.html?client://loadgame|" % port),
+        ]
+        self.server.pages["next.html"] = page("")
+        self.probe.create(150, 0, 0, 400, 400)
+        for number, (name, element, address) in enumerate(cases):
+            with self.subTest(name):
+                frame_to, top_to = address + "frame", address + "top"
+                self.server.pages["frame%d.html" % number] = page(
+                    element(frame_to) + "<script>document.getElementById('go').click();</script>")
+                self.server.pages["top%d.html" % number] = page(
+                    element(top_to) + "<iframe src='%s' style='position:absolute; left:0; top:200px; width:300px;"
+                    " height:150px; border:0'></iframe>" % self.server.url("frame%d.html" % number, host="localhost"))
+                self.probe.load(150, self.server.url("top%d.html" % number))
+                # The frame's navigation has been asked for; then the page's own, after it.
+                self.probe.expect(lambda f: f == ["BeforeNavigate2", "150", frame_to, "", "frame"])
+                self.probe.click(100, 75)
+                self.probe.expect(lambda f: f == ["BeforeNavigate2", "150", top_to, "", "top"])
+                frames = [f[4] for f in self.probe.all_lines("BeforeNavigate2") if f[2] == frame_to]
+                self.assertNotIn("top", frames)
 
     def test_no_scroll_bars_yet_the_page_scrolls(self):
         self.server.pages["tall.html"] = page(

@@ -11,6 +11,7 @@
 #include "browser/web_browser.h"
 #include "browser/win32/ui_controller_win32.h"
 #include "browser/win32/web_browser_win32.h"
+#include "launcher/game_start.h"
 #include "platform/win32/wide.h"
 
 namespace {
@@ -300,6 +301,86 @@ TEST_F(Control, EventsCarryTheirArgumentsToTheParentAndTheCancelFlagBack) {
             S_OK);
   EXPECT_EQ(events.complete.size(), 1u);
   VariantClear(&url);
+}
+
+// The launcher's first page area as its window handles the control's navigations: the game
+// address each hands over, "-" for none.
+class LauncherArea : public browser::BrowserEventSink {
+ public:
+  void BeforeNavigate2(int, browser::FrameHandle frame, const std::string& url, std::int32_t, const std::string&,
+                       const std::string&, const std::string&, bool&) override {
+    handedOver.push_back(launcher::HandedOverGameAddress(*area, frame, url, "client://loadgame|").value_or("-"));
+  }
+  const CWebBrowserEx* area = nullptr;
+  std::vector<std::string> handedOver;
+};
+
+// Raises BeforeNavigate2 at `sink` as the control does, for the frame whose browser object
+// is `frame` (none: null), with the optional arguments missing.
+void RaiseBeforeNavigate2(IDispatch* sink, IDispatch* frame, const wchar_t* address) {
+  VARIANT url = Text(address);
+  VARIANT missing;
+  VariantInit(&missing);
+  missing.vt = VT_ERROR;
+  missing.scode = DISP_E_PARAMNOTFOUND;
+  VARIANT_BOOL cancel = VARIANT_FALSE;
+  VARIANT args[7];
+  VariantInit(&args[6]);
+  if (frame != nullptr) {
+    args[6].vt = VT_DISPATCH;
+    args[6].pdispVal = frame;
+  }
+  args[5] = ByRef(&url);
+  for (int i = 1; i <= 4; ++i) args[i] = ByRef(&missing);
+  args[0].vt = VT_BYREF | VT_BOOL;
+  args[0].pboolVal = &cancel;
+  DISPPARAMS params{args, nullptr, 7, 0};
+  EXPECT_EQ(sink->Invoke(DISPID_BEFORENAVIGATE2, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr),
+            S_OK);
+  VariantClear(&url);
+}
+
+// Only the area's top document hands a game address over: its event's frame is the control's
+// own browser object, by whichever of its interfaces the event names it. A frame's browser
+// object (another control's here, the same kind of object) hands nothing over, whatever its
+// address holds; neither does an event that names no frame.
+TEST_F(Control, OnlyTheControlsOwnBrowserObjectHandsTheGameOver) {
+  LauncherArea launcher;
+  CWebBrowserEx area;
+  CWebBrowserEx frame;
+  launcher.area = &area;
+  ASSERT_TRUE(area.Create("", kGameStyle, {0, 0, 300, 200}, Parent(), 150, &launcher));
+  ASSERT_TRUE(frame.Create("", kGameStyle, {0, 200, 300, 300}, Parent(), 151));
+  const auto sinks = EventSinks(browser::win32::GetControlUnknown(area));
+  ASSERT_EQ(sinks.size(), 1u);
+  using browser::win32::ComPtr;
+  const auto own = ComPtr<IDispatch>::Query(browser::win32::GetControlUnknown(area), IID_IDispatch);
+  const auto ownBrowser =
+      ComPtr<IDispatch>::Query(browser::win32::GetControlUnknown(area), browser::win32::kIidWebBrowser2);
+  const auto frames = ComPtr<IDispatch>::Query(browser::win32::GetControlUnknown(frame), IID_IDispatch);
+  ASSERT_TRUE(own && ownBrowser && frames);
+
+  const struct {
+    const char* what;
+    IDispatch* frame;
+    const wchar_t* address;
+    const char* handedOver;
+  } cases[] = {
+      {"the control's own object", own.Get(), L"client://loadgame|http://127.0.0.1/game.html",
+       "http://127.0.0.1/game.html"},
+      {"the control's own object as IWebBrowser2", ownBrowser.Get(), L"http://127.0.0.1/p?client://loadgame|",
+       "http://127.0.0.1/p?client://loadgame|"},
+      {"the control's own object, no header", own.Get(), L"http://127.0.0.1/news.html", "-"},
+      {"a frame's object, the header first", frames.Get(), L"client://loadgame|http://127.0.0.1/evil.html", "-"},
+      {"a frame's object, the header inside", frames.Get(), L"http://127.0.0.1/evil.html?client://loadgame|", "-"},
+      {"no object", nullptr, L"client://loadgame|http://127.0.0.1/game.html", "-"},
+  };
+  for (const auto& c : cases) {
+    launcher.handedOver.clear();
+    RaiseBeforeNavigate2(sinks[0].Get(), c.frame, c.address);
+    ASSERT_EQ(launcher.handedOver.size(), 1u) << c.what;
+    EXPECT_EQ(launcher.handedOver[0], c.handedOver) << c.what;
+  }
 }
 
 TEST_F(Control, CustomUIConnectsTheControllerToTheControl) {

@@ -7,6 +7,7 @@ pixels, and the confirmation read through the accessibility tree.
 
     launcher_window_test.py PROGRAM [--shots DIR]
 """
+import html
 import json
 import os
 import subprocess
@@ -59,6 +60,33 @@ document.addEventListener('keydown', function(e) { report('key=' + encodeURIComp
 window.addEventListener('load', function() {
   report('loaded=1&w=' + innerWidth + '&h=' + innerHeight + '&q=' + encodeURIComponent(location.search)); %s });
 </script></body></html>""" % (str(background), start_href, label, auto)
+
+
+def framed_page(background, start, script_start, frame, label):
+    """A page in one colour with a start link (or, `script_start`, a start its script goes to
+    when clicked) where page() has its link, and below it a frame showing `frame`."""
+    if script_start:
+        go = '<a id="start" href="#" onclick="%s">start</a>' % html.escape("location.href = %s; return false;"
+                                                                           % json.dumps(start))
+    else:
+        go = '<a id="start" href="%s">start</a>' % html.escape(start)
+    return """<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; height: 100%%; overflow: hidden; background: rgb%s; }
+a { position: absolute; left: 10px; top: 60px; width: 120px; height: 30px; background: #fff; }
+iframe { position: absolute; left: 0; top: 110px; width: 300px; height: 90px; border: 0; }
+</style></head><body>%s<iframe src="%s"></iframe><script>
+window.addEventListener('load', function() { fetch('/report?from=%s&loaded=1').catch(function(){}); });
+</script></body></html>""" % (str(background), go, html.escape(frame), label)
+
+
+def frame_page(attempt, label):
+    """A page of a frame that runs `attempt` (script) once loaded, then reports that it did."""
+    return """<!DOCTYPE html><html><head><meta charset="utf-8"></head><body style="background: #888">
+<a id="go" href="#">go</a><script>
+window.addEventListener('load', function() {
+  %s
+  setTimeout(function() { fetch('/report?from=%s&tried=1').catch(function(){}); }, 300); });
+</script></body></html>""" % (attempt, label)
 
 
 def form_page(background, label="form"):
@@ -401,6 +429,54 @@ class Launcher(unittest.TestCase):
         wait_until(lambda: self.skin_gone(title), WAIT, "the launcher to close")
         self.shot("start-game-window")
         self.assertIsNone(process.poll(), "the game window must stay open")
+
+    def test_only_the_launchers_own_page_starts_the_game(self):
+        """A frame of another site in the first page area leads itself to an address holding
+        the header, in each way a page can write one, and starts nothing; the launcher's own
+        page, in the same area, then still starts the game."""
+        url = self.server.url
+        game = url("/game?from=")
+        # name, header, how the frame goes, whether the launcher's page starts by script, and
+        # the report that says the frame went: its own a while after, or the page it went to.
+        cases = [
+            ("a link in the frame", HEADER,
+             "var go = document.getElementById('go'); go.href = %s; go.click();" % json.dumps(HEADER + game + "frame"),
+             False, None),
+            ("the frame's script, a header without //", SCRIPT_HEADER,
+             "location.href = %s;" % json.dumps(SCRIPT_HEADER + game + "frame"), True, None),
+            ("the frame led to a page of its own site whose address holds the header", HEADER,
+             "location.href = %s;" % json.dumps(url("/lure?" + HEADER, host="localhost")), False, "lure"),
+        ]
+        self.server.pages["/lure"] = page((200, 200, 200), label="lure")
+        for number, (name, header, attempt, script_start, landed) in enumerate(cases):
+            with self.subTest(name):
+                self.server.reset()
+                frame, top = "frame%d" % number, "top%d" % number
+                self.server.pages["/" + frame] = frame_page(attempt, frame)
+                self.server.pages["/" + top] = framed_page(LOGIN_RGB, header + game + "top", script_start,
+                                                           url("/" + frame, host="localhost"), top)
+                process, title = self.start([html_link(url("/" + top))], gameheader=header)
+                _, (left, top_edge, _, _) = self.skin_window(title)
+                # The frame's navigation is done (or, wrongly, a game window has opened).
+                went = self.server.wait_report(lambda r: (r.get("from") == landed and r.get("loaded") == "1") or
+                                               (r.get("from") == frame and r.get("tried") == "1") or
+                                               r.get("from") == "game", WAIT, "the frame's navigation")
+                self.assertNotEqual(went.get("from"), "game", "the frame's navigation started the game")
+                self.assertLess(int(went.get("w", 0)), 600, "the frame's page opened in the game window")
+                self.wait_pixel(left + 100, top_edge + HTML_AREA[1] + 40, LOGIN_RGB, "the page shown",
+                                "framed-" + title)
+                self.assertIsNotNone(self.skin_window(title), "the frame's navigation ended the launcher")
+                self.click(left + HTML_AREA[0] + 40, top_edge + HTML_AREA[1] + 70)
+                report = self.server.wait_report(lambda r: r.get("from") == "game" and int(r.get("w", 0)) > 600,
+                                                 WAIT, "the game window")
+                self.assertEqual(report["q"], "?from=top")
+                wait_until(lambda: self.skin_gone(title), WAIT, "the launcher to close")
+                self.assertFalse([r for r in self.server.requests if r.startswith("/game?from=frame")],
+                                 self.server.requests)
+                self.assertFalse(self.server.has_report(lambda r: r.get("from") == "lure" and
+                                                        int(r.get("w", 0)) > 600))
+                process.kill()
+                process.wait()
 
     def test_html_areas_share_one_content_process(self):
         other_rgb = (90, 90, 90)
