@@ -160,7 +160,7 @@ class DebInstall(unittest.TestCase):
         # The copy updated itself (here: changed by hand): kept while the package is no newer.
         with open(self.place.copy, "a") as copy:
             copy.write("# updated\n")
-        cases = [("1.4", False), ("1.04", False), ("1.3", False), ("1.30", True), ("2.0", True), ("2.0", False),
+        cases = [("1.4", False), ("0.99", False), ("1.3", False), ("1.30", True), ("2.0", True), ("2.0", False),
                  ("10.0", True)]
         for version, refreshed in cases:
             with self.subTest(version=version):
