@@ -46,6 +46,15 @@ mode_t ModeOf(const fs::path& path) {
   return info.st_mode & 07777;
 }
 
+// The real Linux program as shipped: stripped (the build's own keeps its symbols).
+Bytes StrippedLauncher() {
+  TempDir temp;
+  const fs::path stripped = temp.path() / "launcher";
+  const std::string command = std::string("strip -o '") + stripped.string() + "' '" + LAUNCHER_PROGRAM + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  return ReadFile(stripped);
+}
+
 struct Target {
   const char* name;
   std::function<Bytes()> make;
@@ -54,7 +63,7 @@ struct Target {
 const Target kTargets[] = {
     {"WindowsI686", [] { return MinimalPe(false); }},
     {"WindowsX64", [] { return MinimalPe(true); }},
-    {"LinuxElf", [] { return ReadFile(LAUNCHER_PROGRAM); }},
+    {"LinuxElf", [] { return StrippedLauncher(); }},
 };
 
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -364,6 +373,17 @@ TEST_P(CommandLineTest, ExitStatusAndMessage) {
   EXPECT_EQ(result.status, GetParam().status) << result.err;
   EXPECT_NE((result.err + result.out).find(GetParam().message), std::string::npos)
       << result.err << result.out;
+}
+
+// The program as the build leaves it keeps its symbol table: packing says to strip it
+// (lintian refuses a Debian package of it); the stripped one packs without a word.
+TEST(PackedElf, UnstrippedProgramIsWarnedAbout) {
+  TempDir temp;
+  WriteGoodProduct(temp.path() / "config");
+  const RunResult result =
+      RunPack({"-o", (temp.path() / "packed").string(), LAUNCHER_PROGRAM, (temp.path() / "config").string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("launcher-pack: warning: the program is not stripped"), std::string::npos) << result.err;
 }
 
 // strip rewrites a program without what follows its image: the package is gone, and
