@@ -15,7 +15,7 @@ bool IsPageAddress(const std::string& url) {
 
 }  // namespace
 
-void CheckLauncherFlow(const configuration::LauncherConfig& config, Findings& findings) {
+void CheckLauncherFlow(const configuration::LauncherConfig& config, bool forPlayers, Findings& findings) {
   if (app::SelectStartMode(config.Global().firstUrlBytes) != app::StartMode::launcher) return;
   if (config.GameHeader().empty()) {
     findings.Error(ConfigKey("global", "gameheader") +
@@ -28,7 +28,7 @@ void CheckLauncherFlow(const configuration::LauncherConfig& config, Findings& fi
     // A file address names a file on the player's own disk: the package carries no pages,
     // so the page shows only where a player happens to have that very file.
     if (platform::StartsWithNoCase(links[i].url, "file:")) {
-      findings.Warning(ConfigKey("link" + std::to_string(i + 1), "url") + ": \"" + links[i].url +
+      if (forPlayers) findings.Warning(ConfigKey("link" + std::to_string(i + 1), "url") + ": \"" + links[i].url +
                        "\" is a file on the player's own disk, not in the product: players who do not have that "
                        "file get an error page; serve the page from a web server (http:// or https://)");
       continue;

@@ -81,8 +81,7 @@ int PackProduct(const PackOptions& options, std::ostream& err) {
   if (!ReadProductDirectory(options.configDir, files, error)) return Refuse(err, error);
 
   TargetProgram program = DescribeProgram(image.Bytes());
-  // run packs a temporary copy that is never shipped: whether it is stripped is no matter.
-  if (options.command == PackOptions::Command::run) program.symbolTable = false;
+  program.preview = options.command == PackOptions::Command::run;
   const Findings findings = CheckProduct(files, program);
   for (const std::string& warning : findings.warnings) err << "launcher-pack: warning: " << warning << "\n";
   for (const std::string& problem : findings.errors) err << "launcher-pack: error: " << problem << "\n";

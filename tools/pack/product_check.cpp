@@ -112,7 +112,7 @@ void CheckUnreadFiles(const ProductFiles& files, const std::set<std::string>& re
 
 // A program that still carries its symbol table: lintian refuses a Debian package of it.
 void CheckProgram(const TargetProgram& program, Findings& findings) {
-  if (!program.elf || !program.symbolTable) return;
+  if (!program.elf || !program.symbolTable || program.preview) return;
   findings.Warning(
       "the program is not stripped (it carries its symbol table): a Debian package of it fails lintian "
       "(unstripped-binary-or-object) and is larger; pack the Release build "
@@ -186,7 +186,7 @@ Findings CheckProduct(const ProductFiles& files, const TargetProgram& program) {
   read.insert(kProductIcon);
   if (!parsed) return findings;
   CheckUnreadKeys(config, notes, findings);
-  CheckLauncherFlow(config, findings);
+  CheckLauncherFlow(config, !program.preview, findings);
   CheckValues(files, config, program.elf, findings);
   read.insert(kConfigText);
   CheckUnreadFiles(files, read, config, findings);

@@ -15,6 +15,9 @@ namespace pack {
 struct TargetProgram {
   bool elf = false;          // the Linux program
   bool symbolTable = false;  // it still carries its symbol table: not stripped
+  // Packed only to be tried on this machine (run), never shipped: what matters only to
+  // players (stripping, file addresses) is not said.
+  bool preview = false;
 };
 
 // What `executable` (the whole file) is, for the checks that depend on it.
