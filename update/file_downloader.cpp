@@ -44,6 +44,8 @@ bool FileDownloader::Download() {
       platform::HttpDownloadToFile(url_, localPath_, platform::ApplicationTitle(), limits_);
   if (outcome.result != platform::HttpDownloadResult::ok) {
     failure_ = DescribeDownloadFailure(outcome, limits_);
+    // Which address was tried: a slip in server or port shows here.
+    if (outcome.result == platform::HttpDownloadResult::connectionFailed) failure_ += " (" + url_ + ")";
     if (platform::FileExists(localPath_)) platform::RemoveFile(localPath_);
     return false;
   }

@@ -46,6 +46,15 @@ mode_t ModeOf(const fs::path& path) {
   return info.st_mode & 07777;
 }
 
+// The real Linux program as shipped: stripped (the build's own keeps its symbols).
+Bytes StrippedLauncher() {
+  TempDir temp;
+  const fs::path stripped = temp.path() / "launcher";
+  const std::string command = std::string("strip -o '") + stripped.string() + "' '" + LAUNCHER_PROGRAM + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  return ReadFile(stripped);
+}
+
 struct Target {
   const char* name;
   std::function<Bytes()> make;
@@ -54,7 +63,7 @@ struct Target {
 const Target kTargets[] = {
     {"WindowsI686", [] { return MinimalPe(false); }},
     {"WindowsX64", [] { return MinimalPe(true); }},
-    {"LinuxElf", [] { return ReadFile(LAUNCHER_PROGRAM); }},
+    {"LinuxElf", [] { return StrippedLauncher(); }},
 };
 
 void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
@@ -304,16 +313,22 @@ TEST(Print, ReadsThePackageBeforeTheSignature) {
   EXPECT_NE(hiddenPrinted.out.find("9.99"), std::string::npos) << hiddenPrinted.out;
 }
 
-// What packing refuses is not printed either: a UTF-16 text would print as garbled keys and
-// a web colour as black, both with exit status 0 before.
-TEST(Print, RefusesWhatPackingRefuses) {
+// A product packing refuses is still printed as the program reads it (a web colour reads
+// as black, a value too long for its field is cut to the field), with the findings on
+// standard error and a failure status. A text the program cannot parse prints nothing.
+TEST(Print, PrintsTheProgramsReadingOfAProductWithProblems) {
   const struct {
     const char* name;
     std::function<void(const fs::path&)> spoil;
     const char* message;
+    const char* printed;  // in standard output; null: nothing is printed
   } cases[] = {
       {"WebColour", [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\ntitleColor=#FFD870"); },
-       "titleColor: \"#FFD870\" is not a colour"},
+       "titleColor: \"#FFD870\" is not a colour", "\"titleColor\": 0,"},
+      {"TitleTooLong",
+       [](const fs::path& d) { EditConfig(d, "title=X", "title=" + std::string(40, 'x')); },
+       "[gamebutton1] title: the value is 40 bytes long; at most 32 bytes fit",
+       "\"title\": \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\","},
       {"Utf16Text",
        [](const fs::path& d) {
          const Bytes gbk = ReadFile(d / "cg.txt");
@@ -321,7 +336,7 @@ TEST(Print, RefusesWhatPackingRefuses) {
          for (const std::uint8_t byte : gbk) utf16.insert(utf16.end(), {byte, 0});
          WriteFile(d / "cg.txt", utf16);
        },
-       "config/cg.txt: the file is saved as UTF-16 (little-endian)"},
+       "config/cg.txt: the file is saved as UTF-16 (little-endian)", nullptr},
   };
   for (const auto& c : cases) {
     TempDir temp;
@@ -330,9 +345,16 @@ TEST(Print, RefusesWhatPackingRefuses) {
     c.spoil(configDir);
     const RunResult printed = RunPack({"--print", configDir.string()});
     EXPECT_EQ(printed.status, 1) << c.name;
-    EXPECT_EQ(printed.out, "") << c.name;
+    EXPECT_NE(printed.err.find("launcher-pack: error: "), std::string::npos) << c.name;
     EXPECT_NE(printed.err.find(c.message), std::string::npos) << c.name << ": " << printed.err;
-    EXPECT_NE(printed.err.find("nothing is printed"), std::string::npos) << c.name;
+    if (c.printed == nullptr) {
+      EXPECT_EQ(printed.out, "") << c.name;
+      EXPECT_NE(printed.err.find("nothing to print"), std::string::npos) << c.name << ": " << printed.err;
+    } else {
+      EXPECT_NE(printed.out.find(c.printed), std::string::npos) << c.name << ": " << printed.out;
+      EXPECT_NE(printed.err.find("printed as the program reads it, but packing refuses it"), std::string::npos)
+          << c.name << ": " << printed.err;
+    }
   }
 }
 
@@ -364,6 +386,17 @@ TEST_P(CommandLineTest, ExitStatusAndMessage) {
   EXPECT_EQ(result.status, GetParam().status) << result.err;
   EXPECT_NE((result.err + result.out).find(GetParam().message), std::string::npos)
       << result.err << result.out;
+}
+
+// The program as the build leaves it keeps its symbol table: packing says to strip it
+// (lintian refuses a Debian package of it); the stripped one packs without a word.
+TEST(PackedElf, UnstrippedProgramIsWarnedAbout) {
+  TempDir temp;
+  WriteGoodProduct(temp.path() / "config");
+  const RunResult result =
+      RunPack({"-o", (temp.path() / "packed").string(), LAUNCHER_PROGRAM, (temp.path() / "config").string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("launcher-pack: warning: the program is not stripped"), std::string::npos) << result.err;
 }
 
 // strip rewrites a program without what follows its image: the package is gone, and
@@ -399,6 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"NotAnExecutable", {"TEXT", "DIR"}, 1, "not a Windows (PE) or Linux (ELF) executable"},
         CommandCase{"ConfigDirMissing", {"EXE", "NONE"}, 1, "none: not a directory"},
         CommandCase{"PrintUnpacked", {"--print", "EXE"}, 1, "Launcher.exe: no package"},
+        // Only the Linux program starts here; a Windows one is named as such instead of failing silently.
+        CommandCase{"RunWindowsProgram", {"run", "DIR", "EXE"}, 1, "Launcher.exe is a Windows program, which cannot run here"},
         CommandCase{"PrintMissing", {"--print", "NONE"}, 1, "none: cannot read the file"},
         CommandCase{"VerifyReleaseWithoutProduct", {"verify-release"}, 2, "verify-release needs exactly one PRODUCT"},
         CommandCase{"VerifyReleaseTwoProducts", {"verify-release", "EXE", "EXE"}, 2,

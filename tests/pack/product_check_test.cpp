@@ -17,6 +17,7 @@ struct ProductCase {
   std::function<void(const fs::path& configDir)> spoil;
   std::vector<std::string> expected;     // each must appear in one message
   std::vector<std::string> absent = {};  // must not appear in any message
+  Bytes (*program)() = nullptr;          // the program packed into; null: the Windows one
 };
 
 // Names the case in failure reports instead of dumping its bytes.
@@ -44,13 +45,31 @@ void Truncate(const fs::path& path) {
   WriteFile(path, bytes);
 }
 
+// A whole-image RGB picture (colour type 2) without alpha, with `extra` chunks before the data.
+Bytes RgbPng(std::uint32_t width, std::uint32_t height, const std::vector<Bytes>& extra = {}) {
+  std::vector<Bytes> chunks = extra;
+  chunks.push_back(PngChunk("IDAT", Deflate(Bytes(height * (1 + width * 3), 0))));
+  return PngFile(PngHeader(width, height, 8, 2), chunks);
+}
+
+// The Linux program, stripped, and as built without stripping (its one section header
+// becomes a symbol table).
+Bytes StrippedLinuxProgram() { return ElfProgram({"libc.so.6"}); }
+Bytes UnstrippedLinuxProgram() {
+  Bytes elf = StrippedLinuxProgram();
+  std::uint64_t sections = 0;
+  for (int i = 7; i >= 0; --i) sections = sections << 8 | elf[0x28 + static_cast<std::size_t>(i)];
+  elf[sections + 4] = 2;  // SHT_SYMTAB
+  return elf;
+}
+
 // A packing run over the good product with one thing changed.
 class ProductCheckTest : public testing::TestWithParam<ProductCase> {
  protected:
   void SetUp() override {
     WriteGoodProduct(configDir_);
     GetParam().spoil(configDir_);
-    WriteFile(executable_, MinimalPe(false));
+    WriteFile(executable_, GetParam().program != nullptr ? GetParam().program() : MinimalPe(false));
     before_ = ReadFile(executable_);
   }
 
@@ -124,7 +143,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"config/cg.txt [global] titleColor: \"#FFD870\" is not a colour", "write 7395583"}},
         ProductCase{"ColourWrittenInHexadecimal",
                     [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\nloginCenterColor=0xFFD870"); },
-                    {"[global] loginCenterColor: \"0xFFD870\" is not a colour", "write 16767088"}},
+                    {"[global] loginCenterColor: \"0xFFD870\" is not a colour",
+                     "bytes read 0x00BBGGRR (blue, green, red",
+                     "reads two ways: as a web colour RRGGBB (red 255, green 216, blue 112) write 7395583",
+                     "as BBGGRR (red 112, green 216, blue 255) write 16767088"}},
+        ProductCase{"ColourWrittenInHexadecimalWithoutPrefix",
+                    [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\ntitleColor=FFD870"); },
+                    {"[global] titleColor: \"FFD870\" is not a colour", "web colour RRGGBB", "write 7395583",
+                     "as BBGGRR", "write 16767088"}},
         ProductCase{"ColourWrittenAsName",
                     [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\ntitleColor=gold"); },
                     {"[global] titleColor: \"gold\" is not a colour", "from 0 to 16777215"}},
@@ -146,6 +172,42 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{"PortZero",
                     [](const fs::path& d) { EditConfig(d, "linkCount=2", "linkCount=2\r\nport=0"); },
                     {"[global] port: \"0\" is not a port"}},
+        // server is a host: the program adds ":" and port after it, then the paths.
+        ProductCase{"ServerWithPort",
+                    [](const fs::path& d) {
+                      EditConfig(d, "linkCount=2", "linkCount=2\r\nserver=127.0.0.1:18091\r\nversion=1.30\r\n"
+                                                   "versionUrl=/version.txt");
+                    },
+                    {"config/cg.txt [global] server: \"127.0.0.1:18091\" holds a port",
+                     "asks for http://127.0.0.1:18091:80/version.txt", "write server=127.0.0.1 and port=18091"}},
+        ProductCase{"ServerWithPath",
+                    [](const fs::path& d) {
+                      EditConfig(d, "linkCount=2", "linkCount=2\r\nserver=https://updates.example.com/game\r\n"
+                                                   "version=1.30");
+                    },
+                    {"config/cg.txt [global] server: \"https://updates.example.com/game\" holds a path",
+                     "write server=https://updates.example.com and put \"/game\" at the start of versionUrl and exeUrl"}},
+        ProductCase{"ServerWithPortAndPath",
+                    [](const fs::path& d) {
+                      EditConfig(d, "linkCount=2", "linkCount=2\r\nserver=http://example.com:8080/up\r\nversion=1.30");
+                    },
+                    {"[global] server: \"http://example.com:8080/up\" holds a port",
+                     "write server=http://example.com and port=8080, and put the path at the start"}},
+        // The secret key file's second line: named for what it is, never repeated.
+        ProductCase{"UpdateKeyIsTheSecretKey",
+                    [](const fs::path& d) {
+                      EditConfig(d, "linkCount=2",
+                                 "linkCount=2\r\nupdateKey=RWRTY0IyQmFkU2VjcmV0S2V5Rm9yVGhlVGVzdA");
+                    },
+                    {"[global] updateKey: this is a minisign secret key (not shown here)",
+                     "use the public key's second line"},
+                    {"QmFkU2VjcmV0S2V5Rm9yVGhlVGVzdA"}},
+        ProductCase{"UpdateKeyIsTheSecretKeyComment",
+                    [](const fs::path& d) {
+                      EditConfig(d, "linkCount=2",
+                                 "linkCount=2\r\nupdateKey=untrusted comment: minisign encrypted secret key");
+                    },
+                    {"[global] updateKey: this is a minisign secret key"}},
         ProductCase{"UpdateKeyNotAMinisignKey",
                     [](const fs::path& d) {
                       EditConfig(d, "linkCount=2", "linkCount=2\r\nupdateKey=untrusted comment: minisign public key");
@@ -213,6 +275,20 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{"LauncherFaceInWrongCase",
                     [](const fs::path& d) { fs::rename(d / "main1.png", d / "Main1.png"); },
                     {"config/main1.png: missing", "there is config/Main1.png"}},
+        // The face's shape is its alpha channel.
+        ProductCase{"LauncherFaceWithoutAlpha",
+                    [](const fs::path& d) { WriteFile(d / "main1.png", RgbPng(420, 240)); },
+                    {"config/main1.png: the picture has no alpha channel, so the launcher shows as an opaque "
+                     "rectangle"}},
+        ProductCase{"ButtonPictureIsAJpeg",
+                    [](const fs::path& d) {
+                      WriteFile(d / "2_n.png", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F', 0});
+                    },
+                    {"config/2_n.png: not a decodable PNG picture: no PNG signature: the file is a JPEG picture "
+                     "named .png; save it as PNG"}},
+        ProductCase{"LogoIsAWebP",
+                    [](const fs::path& d) { WriteText(d / "logo.png", std::string("RIFF\x10\0\0\0WEBPVP8 ", 16)); },
+                    {"config/logo.png: not a decodable PNG picture: no PNG signature: the file is a WebP picture"}},
         ProductCase{"LauncherFaceDamaged",
                     [](const fs::path& d) { Truncate(d / "main1.png"); },
                     {"config/main1.png: not a decodable PNG picture"}},
@@ -386,7 +462,56 @@ INSTANTIATE_TEST_SUITE_P(
                       EditConfig(d, "linkCount=2", "linkCount=2\r\nfirstUrl=http://127.0.0.1/game");
                       Remove(d / "2_d.png");
                     },
-                    {"config/2_n.png: the program never reads this file"}},
+                    {"config/cg.txt [global] firstUrl is set, so the game window opens at start and the launcher "
+                     "with its buttons is never shown: the program never reads the button pictures config/2_n.png"},
+                    {"2_n.png: the program never reads this file"}},
+        // Many button pictures: one line naming firstUrl, not one line each.
+        ProductCase{"DirectGameFlowManyButtonPictures",
+                    [](const fs::path& d) {
+                      EditConfig(d, "linkCount=2", "linkCount=2\r\nfirstUrl=http://127.0.0.1/game");
+                      for (const char* name : {"1_n.png", "1_d.png", "3_n.png", "3_d.png", "10_n.png"}) {
+                        WriteFile(d / name, RgbaPng(2, 2));
+                      }
+                    },
+                    {"config/10_n.png, config/1_d.png, config/1_n.png and 4 more; leave them out"},
+                    {"the program never reads this file"}},
+        ProductCase{"TrailingBlankDropped",
+                    [](const fs::path& d) { EditConfig(d, "title=X", "title=Version "); },
+                    {"config/cg.txt line 102: [gamebutton1] title: the blank at the end of \"Version \" is dropped "
+                     "when the program reads it (it reads \"Version\")"}},
+        ProductCase{"FileAddressInPageArea",
+                    [](const fs::path& d) {
+                      EditConfig(d, "url=http://127.0.0.1/start.html", "url=file:///C:/Games/start.html");
+                    },
+                    {"config/cg.txt [link1] url: \"file:///C:/Games/start.html\" is a file on the player's own disk",
+                     "serve the page from a web server"}},
+        ProductCase{"UnstrippedLinuxProgram", [](const fs::path&) {},
+                    {"the program is not stripped (it carries its symbol table): a Debian package of it fails lintian",
+                     "strip the program before packing"},
+                    {},
+                    UnstrippedLinuxProgram},
+        ProductCase{"LinuxProgramUpdatesWithoutKey",
+                    [](const fs::path& d) {
+                      EditConfig(d, "linkCount=2", "linkCount=2\r\nserver=updates.example.com\r\nversion=1.30");
+                    },
+                    {"config/cg.txt [global] updateKey: empty, but server is set: the Linux program accepts only "
+                     "updates signed with this key, so it never updates"},
+                    {"not stripped"},
+                    StrippedLinuxProgram},
+        // Accepted without a word: the Windows program checks its updates' signer instead of a key;
+        // a face whose transparency is a tRNS chunk has alpha.
+        ProductCase{"WindowsProgramUpdatesWithoutKey",
+                    [](const fs::path& d) {
+                      EditConfig(d, "linkCount=2", "linkCount=2\r\nserver=updates.example.com\r\nversion=1.30");
+                    },
+                    {},
+                    {"updateKey", "server"}},
+        ProductCase{"LauncherFaceWithTransparentColour",
+                    [](const fs::path& d) {
+                      WriteFile(d / "main1.png", RgbPng(420, 240, {PngChunk("tRNS", Bytes(6, 0))}));
+                    },
+                    {},
+                    {"main1.png"}},
         // Picture 0 makes no button; with a key it is a key-only command and packs without a word.
         ProductCase{"GameButtonWithoutPictureOrKey",
                     [](const fs::path& d) { EditConfig(d, "image=9", "image=0"); },

@@ -143,11 +143,20 @@ TEST_F(FileDownloaderTest, ADownloadNotCompleteByItsDeadlineFails) {
 TEST_F(FileDownloaderTest, FailuresAreNamedForTheLog) {
   LoopbackHttpServer server({{"/missing", LoopbackHttpServer::Answer(404, "not here")},
                              {"/short", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nten"}});
+  // A port nobody listens on: bound, then released.
+  int unused = 0;
+  {
+    LoopbackHttpServer closed({});
+    unused = closed.Port();
+  }
+  const std::string refused = "http://127.0.0.1:" + std::to_string(unused) + "/v.txt";
   const struct {
     std::string url;
-    const char* failure;
+    std::string failure;
   } cases[] = {
       {Url(server, "/missing"), "the server answered status 404"},
+      // The address tried is named, so a slip in server or port shows in the log.
+      {refused, "no connection to the server, or it broke off (" + refused + ")"},
       {Url(server, "/short"), "the answer ended before its announced length"},
       {"", "no update server is configured"},
   };

@@ -146,3 +146,26 @@ bool ReadElfNeeds(std::span<const std::uint8_t> file, ElfNeeds& needs, std::stri
 }
 
 }  // namespace pack
+
+namespace pack {
+
+bool ElfCarriesSymbolTable(std::span<const std::uint8_t> file) {
+  if (file.size() < 64 || std::memcmp(file.data(), "\x7f" "ELF", 4) != 0 || (file[4] != 1 && file[4] != 2)) {
+    return false;
+  }
+  const Reader in(file, file[4] == 2);
+  constexpr std::uint64_t kSymbolTable = 2;  // SHT_SYMTAB
+  std::uint64_t table = 0, entrySize = 0, count = 0;
+  if (!in.Word(in.is64() ? 0x28 : 0x20, table) || !in.Read(in.is64() ? 0x3A : 0x2E, 2, entrySize) ||
+      !in.Read(in.is64() ? 0x3C : 0x30, 2, count) || table == 0 || table > file.size() || entrySize < 8) {
+    return false;
+  }
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::uint64_t type = 0;
+    if (!in.Read(table + i * entrySize + 4, 4, type)) return false;
+    if (type == kSymbolTable) return true;
+  }
+  return false;
+}
+
+}  // namespace pack

@@ -21,3 +21,11 @@ struct ElfNeeds {
 bool ReadElfNeeds(std::span<const std::uint8_t> file, ElfNeeds& needs, std::string& error);
 
 }  // namespace pack
+
+namespace pack {
+
+// Whether the ELF file still carries a symbol table (SHT_SYMTAB), as an unstripped
+// program does; false for a stripped one and for what is not an ELF file.
+bool ElfCarriesSymbolTable(std::span<const std::uint8_t> file);
+
+}  // namespace pack

@@ -15,7 +15,7 @@ bool IsPageAddress(const std::string& url) {
 
 }  // namespace
 
-void CheckLauncherFlow(const configuration::LauncherConfig& config, Findings& findings) {
+void CheckLauncherFlow(const configuration::LauncherConfig& config, bool forPlayers, Findings& findings) {
   if (app::SelectStartMode(config.Global().firstUrlBytes) != app::StartMode::launcher) return;
   if (config.GameHeader().empty()) {
     findings.Error(ConfigKey("global", "gameheader") +
@@ -25,6 +25,14 @@ void CheckLauncherFlow(const configuration::LauncherConfig& config, Findings& fi
   }
   const auto& links = config.Links();
   for (std::size_t i = 0; i < links.size(); ++i) {
+    // A file address names a file on the player's own disk: the package carries no pages,
+    // so the page shows only where a player happens to have that very file.
+    if (platform::StartsWithNoCase(links[i].url, "file:")) {
+      if (forPlayers) findings.Warning(ConfigKey("link" + std::to_string(i + 1), "url") + ": \"" + links[i].url +
+                       "\" is a file on the player's own disk, not in the product: players who do not have that "
+                       "file get an error page; serve the page from a web server (http:// or https://)");
+      continue;
+    }
     if (links[i].type != 4 || IsPageAddress(links[i].url)) continue;
     findings.Warning(ConfigKey("link" + std::to_string(i + 1), "url") + ": \"" + links[i].url +
                      "\" is not a web address (http, https, file or about:); the html area would show no page");

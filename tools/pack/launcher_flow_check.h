@@ -7,7 +7,8 @@
 namespace pack {
 
 // An empty game header in the launcher flow (the launcher would close on its own first
-// navigation) and html areas whose address is no web page (http, https or about:).
-void CheckLauncherFlow(const configuration::LauncherConfig& config, Findings& findings);
+// navigation), html areas whose address is no web page (http, https or about:), and,
+// `forPlayers`, link addresses of files on the player's own disk.
+void CheckLauncherFlow(const configuration::LauncherConfig& config, bool forPlayers, Findings& findings);
 
 }  // namespace pack

@@ -80,7 +80,9 @@ int PackProduct(const PackOptions& options, std::ostream& err) {
   ProductFiles files;
   if (!ReadProductDirectory(options.configDir, files, error)) return Refuse(err, error);
 
-  const Findings findings = CheckProduct(files);
+  TargetProgram program = DescribeProgram(image.Bytes());
+  program.preview = options.command == PackOptions::Command::run;
+  const Findings findings = CheckProduct(files, program);
   for (const std::string& warning : findings.warnings) err << "launcher-pack: warning: " << warning << "\n";
   for (const std::string& problem : findings.errors) err << "launcher-pack: error: " << problem << "\n";
   if (!findings.errors.empty()) {

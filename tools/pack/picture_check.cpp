@@ -154,7 +154,14 @@ void CheckPictureNumbers(const LauncherConfig& config, const std::optional<PngCh
 std::set<std::string> CheckPictures(const ProductFiles& files, const LauncherConfig* config,
                                     Findings& findings) {
   std::set<std::string> read = {kLauncherSkin, kGameSkin, kGameLogo};
-  CheckPicture(files, kLauncherSkin, "the launcher window's face, decoded at start", findings);
+  const std::optional<PngCheck> face =
+      CheckPicture(files, kLauncherSkin, "the launcher window's face, decoded at start", findings);
+  // The face's shape is its alpha: without it the launcher shows as an opaque rectangle.
+  if (face && !face->alpha) {
+    findings.Error(std::string(kLauncherSkin) +
+                   ": the picture has no alpha channel, so the launcher shows as an opaque rectangle without "
+                   "its shape; save it as RGBA (PNG with alpha), transparent where the desktop should show");
+  }
   const std::optional<PngCheck> sheet =
       CheckPicture(files, kGameSkin, "the game window's skin sheet", findings);
   CheckPicture(files, kGameLogo, "the game window's logo", findings);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "configuration/input_limits.h"
 
@@ -60,6 +61,8 @@ bool Decode(Session& session, png_bytep row) {
   const png_uint_32 height = png_get_image_height(png, info);
   session.result->width = width;
   session.result->height = height;
+  session.result->alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                          png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   // Refused from the header, before a row is read.
   if (!configuration::PictureSizeAllowed(width, height)) png_error(png, kTooLarge);
   const int passes = png_set_interlace_handling(png);
@@ -74,11 +77,24 @@ bool Decode(Session& session, png_bytep row) {
 
 }  // namespace
 
+std::string OtherPictureFormat(std::span<const std::uint8_t> bytes) {
+  const auto startsWith = [&](std::size_t at, std::string_view magic) {
+    return bytes.size() >= at + magic.size() && std::memcmp(bytes.data() + at, magic.data(), magic.size()) == 0;
+  };
+  if (startsWith(0, "\xFF\xD8\xFF")) return "a JPEG picture";
+  if (startsWith(0, "GIF87a") || startsWith(0, "GIF89a")) return "a GIF picture";
+  if (startsWith(0, "BM") && bytes.size() >= 26) return "a BMP picture";
+  if (startsWith(0, "RIFF") && startsWith(8, "WEBP")) return "a WebP picture";
+  return {};
+}
+
 PngCheck CheckPng(std::span<const std::uint8_t> bytes) {
   PngCheck result;
   static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) {
-    result.problem = "no PNG signature";
+    const std::string other = OtherPictureFormat(bytes);
+    result.problem = other.empty() ? "no PNG signature"
+                                   : "no PNG signature: the file is " + other + " named .png; save it as PNG";
     return result;
   }
   // The widest row: 16-bit RGBA at the largest side.

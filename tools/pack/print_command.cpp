@@ -79,22 +79,25 @@ int PrintConfiguration(const std::string& source, std::ostream& out, std::ostrea
     err << "launcher-pack: error: " << error << "\n";
     return kRefused;
   }
-  // What packing would refuse is not printed: its text would not be what the program shows.
+  // A product with problems is still printed as the program reads it (a value too long
+  // for its field cut to the field): that reading is what an operator needs to see then.
   const Findings findings = CheckProduct(files);
-  if (!findings.errors.empty()) {
-    for (const std::string& problem : findings.errors) err << "launcher-pack: error: " << problem << "\n";
-    err << "launcher-pack: " << source << ": the product would be refused (" << findings.errors.size()
-        << (findings.errors.size() == 1 ? " problem" : " problems") << "); nothing is printed\n";
-    return kRefused;
-  }
+  for (const std::string& warning : findings.warnings) err << "launcher-pack: warning: " << warning << "\n";
+  for (const std::string& problem : findings.errors) err << "launcher-pack: error: " << problem << "\n";
   const ProductEntry& text = files.entries[kConfigText];
   configuration::LauncherConfig config;
   if (!config.LoadConfigData(reinterpret_cast<const char*>(text.bytes.data()), text.bytes.size()) ||
       !config.ParseConfig()) {
-    err << "launcher-pack: error: " << source << ": " << RecordCountProblem(config) << "\n";
+    err << "launcher-pack: error: " << source << ": " << RecordCountProblem(config)
+        << "; the program would end at start, so there is nothing to print\n";
     return kRefused;
   }
   out << ConfigToJson(config);
+  if (!findings.errors.empty()) {
+    err << "launcher-pack: " << source << ": printed as the program reads it, but packing refuses it ("
+        << findings.errors.size() << (findings.errors.size() == 1 ? " problem" : " problems") << ")\n";
+    return kRefused;
+  }
   return kDone;
 }
 

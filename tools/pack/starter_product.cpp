@@ -195,7 +195,7 @@ std::vector<Section> StarterSections(const std::string& pagesUrl) {
   const struct {
     int type, key;
     const char* title;
-  } menus[] = {{3, 11, "Full screen (F11)"}, {1, 5, "Restart (F5)"}, {2, 0, "Clear cache"}, {4, 0, "Version "}};
+  } menus[] = {{3, 11, "Full screen (F11)"}, {1, 5, "Restart (F5)"}, {2, 0, "Clear cache"}, {4, 0, "Version v"}};
   number = 1;
   for (const auto& menu : menus) {
     sections.push_back({"menu" + std::to_string(number++), "menu",

@@ -10,7 +10,9 @@
 
 #include "configuration/png_size.h"
 #include "game/game_commands.h"
+#include "platform/text_reading.h"
 #include "update/minisign.h"
+#include "update/update_urls.h"
 #include "update/version_number.h"
 
 namespace pack {
@@ -70,9 +72,70 @@ void CheckPort(const LauncherConfig& config, Findings& findings) {
                  "or leave the key out for 80");
 }
 
-void CheckUpdateKey(const LauncherConfig& config, Findings& findings) {
+// A minisign secret key file's second line: the base64 of "Ed", the key derivation ("Sc",
+// or two zero bytes when unencrypted) and "B2". Its first line names it too.
+bool IsMinisignSecretKey(std::string_view text) {
+  return text.starts_with("RWRTY0Iy") || text.starts_with("RWQAAEIy") || text.find("secret key") != std::string_view::npos;
+}
+
+// The update server is a host name or address, perhaps after "http://" or "https://": the
+// program puts ":" and port after it, and the paths after that.
+void CheckServer(const LauncherConfig& config, Findings& findings) {
+  const std::string& server = config.Global().server;
+  std::string_view host = server;
+  for (const std::string_view scheme : {"http://", "https://"}) {
+    if (platform::StartsWithNoCase(host, scheme)) host.remove_prefix(scheme.size());
+  }
+  if (host.empty()) {
+    if (!server.empty()) {
+      findings.Error(ConfigKey("global", "server") + ": " + Quoted(server) +
+                     " names no host; write the update server's name or address, such as updates.example.com");
+    }
+    return;
+  }
+  const std::size_t pathAt = host.find_first_of("/?#\\");
+  const std::string_view name = host.substr(0, pathAt);
+  // A bracketed IPv6 address holds colons of its own.
+  const std::size_t colonAt = name.find(':', name.starts_with('[') ? name.find(']') : 0);
+  const std::string tried = update::BuildUrl(server, config.Global().port, config.Global().versionUrl);
+  const std::string scheme = server.substr(0, server.size() - host.size());
+  if (colonAt != std::string_view::npos) {
+    const std::string_view portText = name.substr(colonAt + 1);
+    findings.Error(ConfigKey("global", "server") + ": " + Quoted(server) +
+                   " holds a port; the program adds its own port after it and asks for " + tried +
+                   ", which no server answers; write server=" + scheme + std::string(name.substr(0, colonAt)) +
+                   (portText.empty() ? std::string() : " and port=" + std::string(portText)) +
+                   (pathAt == std::string_view::npos ? "" : ", and put the path at the start of versionUrl and exeUrl"));
+    return;
+  }
+  if (pathAt != std::string_view::npos) {
+    const std::string_view path = host.substr(pathAt);
+    findings.Error(ConfigKey("global", "server") + ": " + Quoted(server) +
+                   " holds a path; the program puts the port after the whole value and asks for " + tried +
+                   "; write server=" + scheme + std::string(name) + " and put " + Quoted(path) +
+                   " at the start of versionUrl and exeUrl");
+  }
+}
+
+void CheckUpdateKey(const LauncherConfig& config, bool linuxProgram, Findings& findings) {
   const std::string& key = config.Global().updateKey;
-  if (key.empty() || update::minisign::ParsePublicKey(key)) return;
+  if (key.empty()) {
+    if (linuxProgram && !config.Global().server.empty()) {
+      findings.Warning(ConfigKey("global", "updateKey") +
+                       ": empty, but server is set: the Linux program accepts only updates signed with this key, "
+                       "so it never updates; write the second line of the minisign.pub that `minisign -G` wrote, "
+                       "or leave server out");
+    }
+    return;
+  }
+  if (update::minisign::ParsePublicKey(key)) return;
+  if (IsMinisignSecretKey(key)) {
+    // Never repeated: the terminal and its scrollback are no place for it.
+    findings.Error(ConfigKey("global", "updateKey") +
+                   ": this is a minisign secret key (not shown here); never ship it: use the public key's second "
+                   "line, from the minisign.pub that `minisign -G` wrote beside it (56 characters beginning with RW)");
+    return;
+  }
   findings.Error(ConfigKey("global", "updateKey") + ": " + Quoted(key) +
                  " is not a minisign public key; copy the second line of the minisign.pub that "
                  "`minisign -G` wrote (56 characters beginning with RW)");
@@ -188,22 +251,32 @@ std::string ColourProblem(std::string_view text) {
     if (value && *value <= kWhite) return {};
     return Quoted(text) + " is larger than a colour may be; the largest, white, is 16777215";
   }
-  std::string problem = Quoted(text) + " is not a colour; write a decimal number 0x00BBGGRR (blue, green, red";
+  std::string problem = Quoted(text) +
+                        " is not a colour; a colour is a decimal number whose bytes read 0x00BBGGRR (blue, green, "
+                        "red: red is the lowest byte, the reverse of a web colour's RRGGBB)";
+  const auto channels = [](std::uint32_t colour) {
+    return "red " + std::to_string(colour & 0xFF) + ", green " + std::to_string(colour >> 8 & 0xFF) + ", blue " +
+           std::to_string(colour >> 16);
+  };
   std::string_view digits = text;
-  std::optional<std::uint32_t> colour;
-  if (digits.starts_with('#')) {
-    digits.remove_prefix(1);
-    if (digits.size() == 6 && AllOf(digits, isxdigit)) {
-      const std::uint32_t rgb = *Number(digits, 16);
-      colour = FromRgb(rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF);
-    }
-  } else if (digits.starts_with("0x") || digits.starts_with("0X")) {
-    digits.remove_prefix(2);
-    if (!digits.empty() && digits.size() <= 6 && AllOf(digits, isxdigit)) {
-      // Already in the program's byte order, only not in decimal.
-      colour = *Number(digits, 16);
-    }
-  } else if (std::count(text.begin(), text.end(), ',') == 2) {
+  const bool hash = digits.starts_with('#');
+  const bool prefixed = digits.starts_with("0x") || digits.starts_with("0X");
+  digits.remove_prefix(hash ? 1 : prefixed ? 2 : 0);
+  if (hash && digits.size() == 6 && AllOf(digits, isxdigit)) {
+    const std::uint32_t rgb = *Number(digits, 16);
+    const std::uint32_t colour = FromRgb(rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF);
+    return problem + ": for the web colour " + Quoted(text) + " (" + channels(colour) + ") write " +
+           std::to_string(colour);
+  }
+  if (!hash && !digits.empty() && digits.size() <= 6 && AllOf(digits, isxdigit)) {
+    // Hexadecimal without "#": the digits may mean a web colour or the program's own order.
+    const std::uint32_t value = *Number(digits, 16);
+    const std::uint32_t web = FromRgb(value >> 16, value >> 8 & 0xFF, value & 0xFF);
+    return problem + ". " + Quoted(text) + " reads two ways: as a web colour RRGGBB (" + channels(web) +
+           ") write " + std::to_string(web) + "; as BBGGRR (" + channels(value) + ") write " +
+           std::to_string(value);
+  }
+  if (std::count(text.begin(), text.end(), ',') == 2) {
     std::uint32_t parts[3] = {};
     std::size_t start = 0;
     bool ok = true;
@@ -217,18 +290,12 @@ std::string ColourProblem(std::string_view text) {
       if (ok) parts[i] = *value;
       start = comma + 1;
     }
-    if (ok) colour = FromRgb(parts[0], parts[1], parts[2]);
-  }
-  if (colour) {
-    problem += "): for " + Quoted(text) + " write " + std::to_string(*colour);
-    if (text.starts_with('#') || text.find(',') != std::string_view::npos) {
-      problem += " (red " + std::to_string(*colour & 0xFF) + ", green " + std::to_string(*colour >> 8 & 0xFF) +
-                 ", blue " + std::to_string(*colour >> 16) + ")";
+    if (ok) {
+      const std::uint32_t colour = FromRgb(parts[0], parts[1], parts[2]);
+      return problem + ": for " + Quoted(text) + " (" + channels(colour) + ") write " + std::to_string(colour);
     }
-  } else {
-    problem += " from 0 to 16777215; white is 16777215, for the web colour #FFD870 write 7395583)";
   }
-  return problem;
+  return problem + ", from 0 to 16777215; white is 16777215, for the web colour #FFD870 write 7395583";
 }
 
 // The version in its one form: the update compares it, and a release's own version must
@@ -254,7 +321,7 @@ void CheckVersion(const LauncherConfig& config, Findings& findings) {
   }
 }
 
-void CheckValues(const ProductFiles& files, const LauncherConfig& config, Findings& findings) {
+void CheckValues(const ProductFiles& files, const LauncherConfig& config, bool linuxProgram, Findings& findings) {
   CheckVersion(config, findings);
   CheckColour(config, "global", "titleColor", findings);
   CheckColour(config, "global", "loginCenterColor", findings);
@@ -262,7 +329,8 @@ void CheckValues(const ProductFiles& files, const LauncherConfig& config, Findin
     CheckColour(config, "gamebutton" + std::to_string(i + 1), "color", findings);
   }
   CheckPort(config, findings);
-  CheckUpdateKey(config, findings);
+  CheckServer(config, findings);
+  CheckUpdateKey(config, linuxProgram, findings);
   CheckGameRecords(config, findings);
   CheckLauncherPlaces(files, config, findings);
 }
