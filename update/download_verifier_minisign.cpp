@@ -9,24 +9,12 @@
 #include "update/download_verifier.h"
 #include "update/file_downloader.h"
 #include "update/minisign.h"
+#include "update/small_file.h"
 
 namespace update {
 namespace {
 
 using Kind = ReleaseVerdict::Kind;
-
-// The whole of a small file, or nothing when it cannot be read or is longer than `limit`.
-std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit) {
-  std::FILE* file = platform::OpenFile(path, "rb");
-  if (file == nullptr) return std::nullopt;
-  std::string bytes(limit + 1, '\0');
-  const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return std::nullopt;
-  bytes.resize(read);
-  return bytes;
-}
 
 // The file's BLAKE2b-512 hash, read in pieces: the executable is never held whole.
 std::optional<minisign::Hash> HashOfFile(const std::string& path) {
@@ -65,14 +53,15 @@ ReleaseVerdict DownloadVerifier::CheckSignature(const std::string& path) const {
   // little after the executable, or a server may not be in step yet.
   std::optional<std::string> signatureText;
   if (signature_.url.empty()) {
-    signatureText = ReadSmallFile(signature_.localPath, minisign::kMaxSignatureFileBytes);
+    // One byte more than a signature may hold tells a file that is too long.
+    signatureText = ReadFileStart(signature_.localPath, minisign::kMaxSignatureFileBytes + 1);
     if (!signatureText) return {Kind::unchecked, "its signature file " + signature_.localPath + " cannot be read"};
   } else {
     FileDownloader download(signature_.url, signature_.localPath, kSignatureLimits);
     if (!download.Download()) {
       return {Kind::unchecked, "its signature file could not be fetched: " + download.Failure()};
     }
-    signatureText = ReadSmallFile(signature_.localPath, minisign::kMaxSignatureFileBytes);
+    signatureText = ReadFileStart(signature_.localPath, minisign::kMaxSignatureFileBytes + 1);
     platform::RemoveFile(signature_.localPath);
   }
   if (!signatureText) return {Kind::unchecked, "its downloaded signature file cannot be read"};

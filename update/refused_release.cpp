@@ -1,12 +1,11 @@
 #include "update/refused_release.h"
 
-#include <cstdio>
 #include <ctime>
 
-#include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/product_log.h"
 #include "update/record_text.h"
+#include "update/small_file.h"
 
 namespace update {
 namespace {
@@ -86,28 +85,15 @@ std::string RefusedReleasePath(const std::string& install) {
 
 std::optional<RefusedRelease> LoadRefusedRelease(const std::string& path) {
   if (path.empty()) return std::nullopt;
-  std::FILE* file = platform::OpenFile(path, "rb");
-  if (file == nullptr) return std::nullopt;
-  char bytes[kMaxFileBytes];
-  const std::size_t read = std::fread(bytes, 1, sizeof(bytes), file);
-  std::fclose(file);
-  return ParseRefusedRelease(std::string_view(bytes, read));
+  const std::optional<std::string> text = ReadFileStart(path, kMaxFileBytes);
+  if (!text) return std::nullopt;
+  return ParseRefusedRelease(*text);
 }
 
 bool SaveRefusedRelease(const std::string& path, const RefusedRelease& release) {
   if (path.empty()) return false;
   platform::MakeDirectories(path.substr(0, path.find_last_of(platform::kPathSeparator)));
-  const std::string text = RefusedReleaseText(release);
-  // Written beside and renamed into place: a reader never sees half a record.
-  const std::string partial = path + ".new";
-  std::FILE* file = platform::OpenFile(partial, "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0 || !written || !platform::RenameReplacing(partial, path)) {
-    platform::RemoveFile(partial);
-    return false;
-  }
-  return true;
+  return WriteFileReplacing(path, RefusedReleaseText(release));
 }
 
 void ForgetRefusedRelease(const std::string& path) {

@@ -1,20 +1,19 @@
 #include "update/swap_trial.h"
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <thread>
 
 #include "platform/child_process.h"
 #include "platform/environment.h"
 #include "platform/file_digest.h"
-#include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/path_names.h"
 #include "platform/process.h"
 #include "platform/product_log.h"
 #include "update/record_text.h"
 #include "update/refused_release.h"
+#include "update/small_file.h"
 #include "update/swap_script.h"
 #include "update/update_files.h"
 #include "update/update_leftovers.h"
@@ -135,24 +134,13 @@ std::string TrialRecordPath(const std::string& executable) {
 }
 
 bool WriteTrialRecord(const std::string& path, const TrialRecord& record) {
-  const std::string text = TrialRecordText(record);
-  std::FILE* file = platform::OpenFile(path, "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0 || !written) {
-    platform::RemoveFile(path);
-    return false;
-  }
-  return true;
+  return WriteFileReplacing(path, TrialRecordText(record));
 }
 
 std::optional<TrialRecord> ReadTrialRecord(const std::string& path) {
-  std::FILE* file = platform::OpenFile(path, "rb");
-  if (file == nullptr) return std::nullopt;
-  char bytes[kMaxRecordBytes];
-  const std::size_t read = std::fread(bytes, 1, sizeof(bytes), file);
-  std::fclose(file);
-  return ParseTrialRecord(std::string_view(bytes, read));
+  const std::optional<std::string> text = ReadFileStart(path, kMaxRecordBytes);
+  if (!text) return std::nullopt;
+  return ParseTrialRecord(*text);
 }
 
 TrialStart BeginStartOnTrial(int& exitCode) {

@@ -6,7 +6,6 @@
 
 #include "platform/file_digest.h"
 #include "platform/held_file.h"
-#include "platform/file_stream.h"
 #include "platform/files.h"
 #include "platform/post_message.h"
 #include "platform/product_log.h"
@@ -16,6 +15,7 @@
 #include "update/download_limits.h"
 #include "update/file_downloader.h"
 #include "update/refused_release.h"
+#include "update/small_file.h"
 #include "update/release_version.h"
 #include "update/swap_gate.h"
 #include "update/update_leftovers.h"
@@ -66,19 +66,14 @@ void UpdateChecker::Run() {
     platform::LogEvent("update check failed", "version file not fetched: " + versionDownload.Failure());
     return Post(kVersionDownloadFailed);
   }
-  std::FILE* file = platform::OpenFile(versionFile, "rb");
-  if (file == nullptr) {
-    versionHold.reset();
-    platform::RemoveFile(versionFile);
+  const std::optional<std::string> start = ReadFileStart(versionFile, kVersionLineBytes);
+  versionHold.reset();
+  platform::RemoveFile(versionFile);
+  if (!start) {
     platform::LogEvent("update check failed", "the downloaded version file cannot be opened");
     return Post(kVersionFileUnreadable);
   }
-  char bytes[kVersionLineBytes];
-  const std::size_t read = std::fread(bytes, 1, sizeof(bytes), file);
-  std::fclose(file);
-  versionHold.reset();
-  platform::RemoveFile(versionFile);
-  const std::string line = FirstVersionLine(std::string_view(bytes, read));
+  const std::string line = FirstVersionLine(*start);
   if (!IsNewer(ParseVersion(line), ParseVersion(s.localVersion))) {
     platform::LogEvent("update check", "version " + s.localVersion + " is current (the server offers " + line + ")");
     return Post(kUpdateNotNeeded);

@@ -28,6 +28,7 @@
 #include "update/minisign.h"
 #include "update/release_version.h"
 #include "update/signer_certificate.h"
+#include "update/small_file.h"
 #include "update/update_settings.h"
 #include "update/update_urls.h"
 #include "update/version_line.h"
@@ -163,17 +164,6 @@ Obtained Obtain(const Source& source, const platform::HttpDownloadLimits& limits
   return {source.where, {}};
 }
 
-// The first bytes of a file, as many as the version line may take; nothing when it cannot
-// be read.
-std::optional<std::string> VersionFileStart(const std::string& path) {
-  std::FILE* file = platform::OpenFile(path, "rb");
-  if (file == nullptr) return std::nullopt;
-  char bytes[update::kVersionLineBytes];
-  const std::size_t read = std::fread(bytes, 1, sizeof(bytes), file);
-  std::fclose(file);
-  return std::string(bytes, read);
-}
-
 std::string Sha256Thumbprint(const Bytes& certificate) {
   unsigned char hash[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(hash, certificate.data(), certificate.size());
@@ -251,10 +241,8 @@ bool ShowSignature(std::ostream& out, std::ostream& err, const Source& source, c
     out << " (" << NotFetched(source) << shown.failure << ")\n";
     return true;
   }
-  std::string text(update::minisign::kMaxSignatureFileBytes, '\0');
-  std::FILE* file = platform::OpenFile(shown.path, "rb");
-  text.resize(file != nullptr ? std::fread(text.data(), 1, text.size(), file) : 0);
-  if (file != nullptr) std::fclose(file);
+  const std::string text =
+      update::ReadFileStart(shown.path, update::minisign::kMaxSignatureFileBytes).value_or(std::string());
   const std::optional<update::minisign::Signature> signature = update::minisign::ParseSignature(text);
   if (signature) {
     out << " (made with key id " << update::minisign::KeyIdText(signature->keyId) << ")\n";
@@ -398,7 +386,7 @@ int VerifyRelease(const PackOptions& options, std::ostream& out, std::ostream& e
     out << "version file: " << NotFetched(versionSource) << versionFile.failure << "\n";
     return Outcome(out, Kind::unchecked, "version file not fetched: " + versionFile.failure);
   }
-  const std::optional<std::string> start = VersionFileStart(versionFile.path);
+  const std::optional<std::string> start = update::ReadFileStart(versionFile.path, update::kVersionLineBytes);
   if (!start) return Outcome(out, Kind::unchecked, "the downloaded version file cannot be opened");
   const std::string offered = update::FirstVersionLine(*start);
   const bool newer = update::IsNewer(update::ParseVersion(offered), update::ParseVersion(global.version));
