@@ -98,14 +98,14 @@ bool LauncherApp::LoadConfiguration() {
 // Either the game window alone, or the launcher and then, when it handed over an
 // address, the game window on it. Each runs modally; the program ends after the last.
 void LauncherApp::RunWindows() {
+  // The first window on the screen (the launcher or the game window) ends a new version's
+  // trial.
+  platform::IdleTask endTrial([] { update::EndTrialWithFirstWindow(); });
   if (app::SelectStartMode(config_.Global().firstUrlBytes) == app::StartMode::game) {
     browser::PrepareGamePage();
-    platform::IdleTask endTrial([] { update::EndTrialWithFirstWindow(); });
     RunGameWindow(config_.Global().firstUrl);
     return;
   }
-  // The first window on the screen ends a new version's trial.
-  platform::IdleTask endTrial([] { update::EndTrialWithFirstWindow(); });
   auto launcher = std::make_unique<CLauncherTranslucentDlg>(std::move(mainImage_), nullptr);
   launcherWindow_ = launcher.get();
   // The game page's preparation works beside the launcher once its skin is on the screen.

@@ -192,9 +192,8 @@ void EndTrialWithFirstWindow() {
   // The backup and the script go as soon as the watcher, which sees the record gone, has
   // ended (Windows lets no one delete a running program's file); the next start removes
   // whatever is still left.
-  const std::string directory = DirectoryOf(platform::ExecutablePath());
-  std::thread([directory] {
-    const std::string backup = directory + platform::kPathSeparator + kBackupFileName;
+  const std::string executable = platform::ExecutablePath();
+  std::thread([directory = DirectoryOf(executable), backup = BackupBeside(executable)] {
     for (int attempt = 0; attempt < 50; ++attempt) {
       RemoveUpdateLeftovers(directory);
       if (!platform::FileExists(backup)) return;
